@@ -6,7 +6,6 @@
 #include <memory>
 #include <source_location>
 #include <string>
-
 #include <tl/expected.hpp>
 
 namespace tellora {

@@ -1,0 +1,124 @@
+#include "plugin/src/main_action.h"
+
+#include <chrono>
+#include <cstdio>
+#include <memory>
+#include <optional>
+
+#include "common/chan/chan.h"
+#include "common/clar/service_init.h"
+#include "common/namedpipes/namedpipes.h"
+#include "plugin/app/process_values.h"
+#include "plugin/config/config.h"
+#include "plugin/src/agent_pipe.h"
+#include "plugin/src/interrupt_watcher.h"
+#include "plugin/src/positions.h"
+#include "plugin/syncflag/flag.h"
+#include "plugin/syncflag/wait_group.h"
+
+namespace tellora::plugin {
+
+namespace {
+
+using std::chrono::minutes;
+
+constexpr int kConfigLoadFailedStatus = 1;
+constexpr std::size_t kTrayInboundRoom = 10000;
+
+// Sets the flag and waits for the long-running tasks, whatever way the action ends.
+class FinalStep {
+ public:
+  FinalStep(syncflag::Flag& flag, syncflag::WaitGroup& wait) : flag_(flag), wait_(wait) {}
+  ~FinalStep() {
+    flag_.Set();
+    wait_.Wait();
+  }
+
+ private:
+  syncflag::Flag& flag_;
+  syncflag::WaitGroup& wait_;
+};
+
+// The logger socket carries no data: holding it open tells the agent we live.
+class LoggerConnection {
+ public:
+  LoggerConnection(namedpipes::Connection connection, std::string name, log::LogPtr logger)
+      : connection_(std::move(connection)), name_(std::move(name)), logger_(std::move(logger)) {}
+  ~LoggerConnection() {
+    if (auto closed = connection_.Close(); !closed) {
+      logger_->Error(app::TransactionID(), "FailedToClosePipe",
+                     "error occurred while closing pipe: %s with error: %s", name_,
+                     closed.error().Text());
+    }
+  }
+
+ private:
+  namedpipes::Connection connection_;
+  std::string name_;
+  log::LogPtr logger_;
+};
+
+class ListeningSocket {
+ public:
+  ListeningSocket(namedpipes::Listener listener, std::string name, log::LogPtr logger)
+      : listener_(std::move(listener)), name_(std::move(name)), logger_(std::move(logger)) {}
+  ~ListeningSocket() {
+    if (auto closed = listener_.Close(); !closed) {
+      logger_->Error(app::TransactionID(), closed.error().Text(), "Error while closing pipe: %s",
+                     name_);
+    }
+  }
+  namedpipes::Listener& Get() { return listener_; }
+
+ private:
+  namedpipes::Listener listener_;
+  std::string name_;
+  log::LogPtr logger_;
+};
+
+}  // namespace
+
+Result<int> ExecuteMain(const std::vector<std::string>& args, const log::LogPtr& logger) {
+  syncflag::WaitGroup globalWait;
+  syncflag::Flag flag;
+  FinalStep finalStep(flag, globalWait);
+  InterruptWatcher interrupts([&flag] { flag.Set(); });
+
+  app::ProcessValues& values = app::Values();
+  TakePositions(args, values);
+  auto& serviceInit = clar::ServiceInit::Instance();
+  serviceInit.SetupOsArgs(values.ConfigFile, values.LogFile, args, 1, 2);
+  logger->Info(app::TransactionID(), "executeMain");
+
+  auto pluginConfig = config::LoadConfig(serviceInit.GetConfigPath(), logger, app::TransactionID());
+  if (!pluginConfig) {
+    logger->Error(app::TransactionID(), "ConfigLoadFailed", "failed to load config with error: %v",
+                  pluginConfig.error());
+    return kConfigLoadFailedStatus;
+  }
+
+  auto loggerSocket = namedpipes::DialPipe(values.LoggerPipe, minutes(1));
+  if (!loggerSocket) return Fail(loggerSocket.error());
+  LoggerConnection loggerConnection(std::move(*loggerSocket), values.LoggerPipe, logger);
+
+  auto listener = ConnectAgentToPluginPipe(**pluginConfig, values, *logger);
+  if (!listener) {
+    std::fprintf(stderr, "%s\n", listener.error().Text().c_str());
+    return kAgentPipeFailedStatus;
+  }
+  ListeningSocket listening(std::move(*listener), values.AgentToPluginPipe, logger);
+  logger->Info(app::TransactionID(), "executeMainPipe");
+
+  auto reloadChan = std::make_shared<Chan<Token>>(1);
+  auto uiInMessageChan = std::make_shared<Chan<std::string>>(kTrayInboundRoom);
+  auto agentCoreConfig =
+      config::ReadAgentCoreConfig(args.empty() ? "" : args[0], logger, app::TransactionID());
+
+  // The request server takes over here; until it does, the plugin only
+  // holds its sockets until it is told to stop.
+  auto stop = flag.Subscribe();
+  stop->Receive();
+  return 0;
+}
+
+}  // namespace tellora::plugin

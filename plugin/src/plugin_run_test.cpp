@@ -1,0 +1,98 @@
+// Runs the real plugin program, alone or under the agent simulator, and checks
+// what an agent sees: exit statuses, the logger connection and the log file.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <sstream>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const fs::path kBin = TELLORA_BIN_DIR;
+
+class PluginRun : public testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ =
+        fs::temp_directory_path() / ("tellora-plugin-run-" + std::to_string(::getpid()) + "-" +
+                                     testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+
+  // Runs `command` in the test folder; returns its exit status, output in output_.
+  int Run(const std::string& command) {
+    std::string line = "cd '" + dir_.string() + "' && " + command + " > output.txt 2>&1";
+    int raw = std::system(line.c_str());
+    output_ = Read(dir_ / "output.txt");
+    return WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+  }
+
+  static std::string Read(const fs::path& path) {
+    std::ifstream in(path);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+  }
+
+  void WriteConfig(const std::string& text) { std::ofstream(dir_ / "cfg.json") << text; }
+
+  fs::path dir_;
+  std::string output_;
+};
+
+TEST_F(PluginRun, VersionPrintsTheVersionRecord) {
+  EXPECT_EQ(Run("'" + (kBin / "tellora-plugin").string() + "' Version"), 0);
+  EXPECT_TRUE(
+      std::regex_search(output_, std::regex(R"(^\{"name":"tellora-plugin","file_version")")))
+      << output_;
+}
+
+TEST_F(PluginRun, MissingConfigurationEndsWithStatusOne) {
+  std::string plugin = (kBin / "tellora-plugin").string();
+  EXPECT_EQ(Run("'" + plugin + "' missing.json plugin.log a2p.sock p2a.sock logger.sock"), 1);
+  std::string log = Read(dir_ / "plugin.log");
+  EXPECT_NE(log.find(" ERROR  ConfigLoadFailed failed to load config with error: "),
+            std::string::npos)
+      << log;
+}
+
+TEST_F(PluginRun, NoLoggerSocketEndsWithStatusZeroAndAppInitFailed) {
+  WriteConfig("{}");
+  std::string plugin = (kBin / "tellora-plugin").string();
+  EXPECT_EQ(Run("'" + plugin + "' cfg.json plugin.log a2p.sock p2a.sock logger.sock"), 0);
+  std::string log = Read(dir_ / "plugin.log");
+  EXPECT_NE(log.find(" ERROR  AppInitFailed error in initializing app with error "),
+            std::string::npos)
+      << log;
+}
+
+TEST_F(PluginRun, UnderTheAgentItHoldsTheLoggerAndListensUntilInterrupted) {
+  std::string sim = (kBin / "tellora-agent-sim").string();
+  ASSERT_EQ(Run("'" + sim +
+                "' --work-dir work --help-desk-chat sleep\\ 0.5 interrupt "
+                "wait-exit"),
+            0)
+      << output_;
+  EXPECT_NE(output_.find("logger socket: plugin connected"), std::string::npos) << output_;
+  EXPECT_NE(output_.find("plugin exited with status 0"), std::string::npos) << output_;
+  EXPECT_NE(output_.find("logger socket: plugin closed its connection"), std::string::npos)
+      << output_;
+  EXPECT_TRUE(fs::is_socket(dir_ / "work" / "agent-to-plugin.sock"));
+
+  std::string log = Read(dir_ / "work" / "log" / "tellora_plugin.log");
+  const std::regex line(
+      R"(\d{4}/\d\d/\d\d \d\d:\d\d:\d\d\.\d{6} \S+ TELLORA-PLUGIN tellora-plugin src/main_action\.cpp:\d+: INFO   executeMain\n)");
+  EXPECT_TRUE(std::regex_search(log, line)) << log;
+  EXPECT_NE(log.find("INFO   executeMainPipe\n"), std::string::npos) << log;
+  EXPECT_EQ(log.find("ERROR"), std::string::npos) << log;  // the help-desk key was accepted
+  EXPECT_EQ(fs::status(dir_ / "work" / "log" / "tellora_plugin.log").permissions() & fs::perms::all,
+            fs::perms::owner_read | fs::perms::owner_write);
+}
+
+}  // namespace

@@ -1,0 +1,16 @@
+#include "plugin/syncflag/wait_group.h"
+
+namespace tellora::plugin::syncflag {
+
+void WaitGroup::Add(int delta) {
+  std::lock_guard lock(mutex_);
+  count_ += delta;
+  if (count_ <= 0) zero_.notify_all();
+}
+
+void WaitGroup::Wait() {
+  std::unique_lock lock(mutex_);
+  zero_.wait(lock, [this] { return count_ <= 0; });
+}
+
+}  // namespace tellora::plugin::syncflag
