@@ -32,8 +32,8 @@ log::Config PluginLoggerConfig(const std::string& logFilePath) {
   config.MaxAge = 0;
   config.MaxBackups = 5;
   config.ServiceName = app::kServiceName;
-  config.LogLevel = log::INFO;
-  config.Destination = log::FILE;
+  config.LogLevel = log::kInfo;
+  config.Destination = log::kFile;
   return config;
 }
 

@@ -9,6 +9,7 @@
 #include "common/clar/service_init.h"
 #include "common/namedpipes/namedpipes.h"
 #include "plugin/app/process_values.h"
+#include "plugin/config/agent_core.h"
 #include "plugin/config/config.h"
 #include "plugin/src/agent_pipe.h"
 #include "plugin/src/interrupt_watcher.h"
@@ -82,6 +83,7 @@ Result<int> ExecuteMain(const std::vector<std::string>& args, const log::LogPtr&
   syncflag::WaitGroup globalWait;
   syncflag::Flag flag;
   FinalStep finalStep(flag, globalWait);
+  syncflag::StopQueue untilStopped = flag.Subscribe();
   InterruptWatcher interrupts([&flag] { flag.Set(); });
 
   app::ProcessValues& values = app::Values();
@@ -109,15 +111,14 @@ Result<int> ExecuteMain(const std::vector<std::string>& args, const log::LogPtr&
   ListeningSocket listening(std::move(*listener), values.AgentToPluginPipe, logger);
   logger->Info(app::TransactionID(), "executeMainPipe");
 
-  auto reloadChan = std::make_shared<Chan<Token>>(1);
+  auto reloadChan = std::make_shared<Chan<syncflag::Token>>(1);
   auto uiInMessageChan = std::make_shared<Chan<std::string>>(kTrayInboundRoom);
   auto agentCoreConfig =
       config::ReadAgentCoreConfig(args.empty() ? "" : args[0], logger, app::TransactionID());
 
   // The request server takes over here; until it does, the plugin only
   // holds its sockets until it is told to stop.
-  auto stop = flag.Subscribe();
-  stop->Receive();
+  untilStopped->Receive();
   return 0;
 }
 

@@ -1,0 +1,88 @@
+// Lenient JSON decoding into plain records, the way our configuration files
+// have always been read:
+//  - only the first JSON value of a text counts; whatever follows it is ignored;
+//  - object keys match record fields regardless of letter case (an exact-case
+//    key wins when several fit); unknown keys are ignored;
+//  - a missing key or a null leaves the field as it is (a null empties a list
+//    or a map);
+//  - a value of the wrong JSON type is an error that names the field path and
+//    both types, e.g. "cannot decode string into field pluginPath.shutdown of
+//    type text".
+//
+// A record lists its fields in a free function found next to it:
+//   void DecodeFields(tellora::json::Decoder& d, PluginPath& p) {
+//     d.Field("shutdown", p.Shutdown).Field("refreshConfig", p.RefreshConfig);
+//   }
+// Field types: records, std::string, bool, any integer type (non-integral or
+// out-of-range numbers are errors), std::vector and std::map<std::string, T>
+// of those, and any other type with an nlohmann `from_json` (it then sees
+// every value, null included).
+//
+// Stateless functions; a Decoder is used by one thread for one decode.
+#pragma once
+
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+
+#include "common/error/error.h"
+
+namespace tellora::json {
+
+using Json = nlohmann::json;
+
+// The first JSON value of `text`; malformed JSON is an error.
+Result<Json> ParseFirstValue(std::string_view text);
+
+class Decoder;
+
+template <class T>
+concept Record = requires(Decoder& d, T& record) {
+  DecodeFields(d, record);
+};
+
+// Decodes `value` into `out`; `path` names the field in error texts.
+template <class T>
+Status DecodeValue(const Json& value, T& out, const std::string& path = "");
+
+// ParseFirstValue, then DecodeValue.
+template <class T>
+Status Decode(std::string_view text, T& out) {
+  auto parsed = ParseFirstValue(text);
+  if (!parsed) return Fail(parsed.error());
+  return DecodeValue(*parsed, out);
+}
+
+// Walks the fields of one JSON object. After the first error the remaining
+// fields are skipped and that error is kept.
+class Decoder {
+ public:
+  Decoder(const Json& object, std::string path) : object_(object), path_(std::move(path)) {}
+
+  template <class T>
+  Decoder& Field(std::string_view key, T& field) {
+    if (error_) return *this;
+    if (const Json* value = Find(key)) {
+      auto decoded = DecodeValue(*value, field, ChildPath(key));
+      if (!decoded) error_ = decoded.error();
+    }
+    return *this;
+  }
+
+  // The first error met, if any.
+  Status Done() const;
+
+ private:
+  const Json* Find(std::string_view key) const;
+  std::string ChildPath(std::string_view key) const;
+
+  const Json& object_;
+  std::string path_;
+  std::optional<Error> error_;
+};
+
+}  // namespace tellora::json
+
+#include "common/json/decode_impl.h"  // IWYU pragma: export

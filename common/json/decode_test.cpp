@@ -1,0 +1,190 @@
+#include "common/json/decode.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+
+namespace tellora::json {
+namespace {
+
+struct Inner {
+  std::string Name;
+  bool On = false;
+  bool operator==(const Inner&) const = default;
+};
+
+void DecodeFields(Decoder& d, Inner& inner) { d.Field("name", inner.Name).Field("on", inner.On); }
+
+// Keeps the raw JSON text it was given, null included.
+struct Raw {
+  std::string text;
+  bool operator==(const Raw&) const = default;
+};
+void from_json(const Json& j, Raw& raw) { raw.text = j.dump(); }
+
+// Accepts strings only, by throwing like most nlohmann conversions do.
+struct Strict {
+  std::string text;
+  bool operator==(const Strict&) const = default;
+};
+void from_json(const Json& j, Strict& strict) { strict.text = j.get<std::string>(); }
+
+struct Outer {
+  Inner In;
+  int Count = 0;
+  std::int64_t Big = 0;
+  std::uint8_t Small = 0;
+  std::vector<std::string> Tags;
+  std::map<std::string, std::string> Labels;
+  std::vector<Inner> Items;
+  Raw RawValue;
+  Strict StrictValue;
+  bool operator==(const Outer&) const = default;
+};
+
+void DecodeFields(Decoder& d, Outer& o) {
+  d.Field("in", o.In)
+      .Field("count", o.Count)
+      .Field("big", o.Big)
+      .Field("small", o.Small)
+      .Field("tags", o.Tags)
+      .Field("labels", o.Labels)
+      .Field("items", o.Items)
+      .Field("raw", o.RawValue)
+      .Field("strict", o.StrictValue);
+}
+
+// Every case decodes into this record, so untouched fields show up as kept.
+Outer Before() {
+  Outer o;
+  o.In = {"keep", true};
+  o.Count = 7;
+  o.Tags = {"old"};
+  o.Labels = {{"a", "1"}};
+  o.Items = {{"first", true}};
+  return o;
+}
+
+struct Case {
+  std::string name;
+  std::string text;
+  void (*change)(Outer&);
+};
+void PrintTo(const Case& c, std::ostream* os) { *os << c.text; }
+
+class DecodeOk : public testing::TestWithParam<Case> {};
+
+TEST_P(DecodeOk, FillsTheRecord) {
+  Outer got = Before();
+  auto status = Decode(GetParam().text, got);
+  ASSERT_TRUE(status) << status.error().Text();
+  Outer want = Before();
+  GetParam().change(want);
+  EXPECT_EQ(got, want);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, DecodeOk,
+    testing::Values(
+        Case{"EmptyObjectChangesNothing", "{}", [](Outer&) {}},
+        Case{"AllKinds",
+             R"({"in":{"name":"n","on":false},"count":-3,"big":9223372036854775807,"small":255,
+                 "tags":["x","y"],"labels":{"b":"2"},"raw":"Debug","strict":"s"})",
+             [](Outer& o) {
+               o.In = {"n", false};
+               o.Count = -3;
+               o.Big = INT64_MAX;
+               o.Small = 255;
+               o.Tags = {"x", "y"};
+               o.Labels["b"] = "2";  // maps gain entries, old ones stay
+               o.RawValue.text = R"("Debug")";
+               o.StrictValue.text = "s";
+             }},
+        Case{"TrailingTextIgnored", R"({"count":1} {"count":2} not json at all)",
+             [](Outer& o) { o.Count = 1; }},
+        Case{"KeysMatchRegardlessOfCase", R"({"IN":{"NaMe":"z"},"COUNT":2})",
+             [](Outer& o) {
+               o.In.Name = "z";
+               o.Count = 2;
+             }},
+        Case{"ExactCaseWins", R"({"Count":1,"count":2,"COUNT":3})", [](Outer& o) { o.Count = 2; }},
+        Case{"UnknownKeysIgnored", R"({"other":{"x":[1]},"count":3})",
+             [](Outer& o) { o.Count = 3; }},
+        Case{"NestedRecordMergesIntoTheField", R"({"in":{"on":false}})",
+             [](Outer& o) { o.In.On = false; }},
+        Case{"ListElementsDecodeIntoExistingOnes", R"({"items":[{"name":"f"},{"on":true}]})",
+             [](Outer& o) {
+               o.Items = {{"f", true}, {"", true}};
+             }},
+        Case{"NullKeepsScalarsAndRecordsAndEmptiesContainers",
+             R"({"in":null,"count":null,"tags":null,"labels":null})",
+             [](Outer& o) {
+               o.Tags.clear();
+               o.Labels.clear();
+             }},
+        Case{"NullReachesOwnConversions", R"({"raw":null})",
+             [](Outer& o) { o.RawValue.text = "null"; }}),
+    [](const testing::TestParamInfo<Case>& info) { return info.param.name; });
+
+struct ErrorCase {
+  std::string name;
+  std::string text;
+  std::string error;
+};
+void PrintTo(const ErrorCase& c, std::ostream* os) { *os << c.text; }
+
+class DecodeError : public testing::TestWithParam<ErrorCase> {};
+
+TEST_P(DecodeError, NamesFieldAndTypes) {
+  Outer got;
+  auto status = Decode(GetParam().text, got);
+  ASSERT_FALSE(status);
+  EXPECT_EQ(status.error().Text(), GetParam().error);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, DecodeError,
+    testing::Values(
+        ErrorCase{"NumberIntoText", R"({"in":{"name":5}})",
+                  "cannot decode number into field in.name of type text"},
+        ErrorCase{"StringIntoBoolean", R"({"in":{"on":"yes"}})",
+                  "cannot decode string into field in.on of type boolean"},
+        ErrorCase{"StringIntoInteger", R"({"count":"3"})",
+                  "cannot decode string into field count of type integer"},
+        ErrorCase{"FractionIntoInteger", R"({"count":1.5})",
+                  "cannot decode number 1.5 into field count of type integer"},
+        ErrorCase{"FloatLiteralIntoInteger", R"({"count":2.0})",
+                  "cannot decode number 2.0 into field count of type integer"},
+        ErrorCase{"TooLargeForInteger", R"({"count":2147483648})",
+                  "cannot decode number 2147483648 into field count of type integer"},
+        ErrorCase{"TooLargeFor64Bits", R"({"big":9223372036854775808})",
+                  "cannot decode number 9223372036854775808 into field big of type 64-bit integer"},
+        ErrorCase{"NegativeIntoUnsigned", R"({"small":-1})",
+                  "cannot decode number -1 into field small of type unsigned 8-bit integer"},
+        ErrorCase{"StringIntoList", R"({"tags":"a"})",
+                  "cannot decode string into field tags of type list of text"},
+        ErrorCase{"WrongListElement", R"({"tags":["a",1]})",
+                  "cannot decode number into field tags of type text"},
+        ErrorCase{"ArrayIntoMap", R"({"labels":[]})",
+                  "cannot decode array into field labels of type map of text to text"},
+        ErrorCase{"WrongMapValue", R"({"labels":{"k":true}})",
+                  "cannot decode boolean into field labels.k of type text"},
+        ErrorCase{"BooleanIntoRecord", R"({"in":true})",
+                  "cannot decode boolean into field in of type record"},
+        ErrorCase{"TopLevelArray", "[1]", "cannot decode array into value of type record"},
+        ErrorCase{"OwnConversionThrows", R"({"strict":1})",
+                  "cannot decode number into field strict: type must be string, but is number"},
+        ErrorCase{"FirstErrorWins", R"({"in":{"name":1},"count":"x"})",
+                  "cannot decode number into field in.name of type text"}),
+    [](const testing::TestParamInfo<ErrorCase>& info) { return info.param.name; });
+
+TEST(ParseFirstValue, MalformedOrMissingJsonIsAnError) {
+  for (std::string text : {"", "   ", R"({"count":)", "{'a':1}", "nope"}) {
+    auto parsed = ParseFirstValue(text);
+    ASSERT_FALSE(parsed) << text;
+    EXPECT_TRUE(parsed.error().Text().starts_with("malformed JSON: ")) << parsed.error().Text();
+  }
+}
+
+}  // namespace
+}  // namespace tellora::json
