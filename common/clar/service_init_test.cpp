@@ -13,6 +13,8 @@ struct Case {
   std::string config;
   std::string log;
   std::string executable;
+
+  friend void PrintTo(const Case& c, std::ostream* out) { *out << c.name; }
 };
 
 class SetupOsArgs : public testing::TestWithParam<Case> {};
