@@ -1,0 +1,180 @@
+#include "common/log/rotating_file.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <system_error>
+
+#include "common/format/format.h"
+#include "common/log/backups.h"
+
+namespace tellora::log {
+
+namespace {
+
+std::string ErrorText() { return std::strerror(errno); }
+
+std::string FolderOf(const std::string& file_name) {
+  const auto slash = file_name.rfind('/');
+  return slash == std::string::npos ? "" : file_name.substr(0, slash == 0 ? 1 : slash);
+}
+
+}  // namespace
+
+RotatingFile::RotatingFile(RotatingFileOptions options) : options_(std::move(options)) {}
+
+RotatingFile::~RotatingFile() {
+  {
+    std::lock_guard lock(cleaner_mu_);
+    stopping_ = true;
+  }
+  cleaner_cv_.notify_all();
+  if (cleaner_.joinable()) cleaner_.join();
+  std::lock_guard lock(mu_);
+  CloseLocked();
+}
+
+std::int64_t RotatingFile::MaxBytes() const {
+  return static_cast<std::int64_t>(options_.max_size) * options_.bytes_per_megabyte;
+}
+
+std::chrono::system_clock::time_point RotatingFile::Now() const {
+  return options_.now ? options_.now() : std::chrono::system_clock::now();
+}
+
+Status RotatingFile::Write(std::string_view entry) {
+  std::lock_guard lock(mu_);
+  const auto length = static_cast<std::int64_t>(entry.size());
+  if (length > MaxBytes()) {
+    return Fail(fmt::Sprintf("write length %d exceeds maximum file size %d", length, MaxBytes()));
+  }
+  if (fd_ < 0) {
+    if (auto opened = OpenExistingOrNew(entry.size()); !opened) return opened;
+  }
+  if (size_ + length > MaxBytes()) {
+    if (auto rotated = RotateLocked(); !rotated) return rotated;
+  }
+  while (!entry.empty()) {
+    const ssize_t n = ::write(fd_, entry.data(), entry.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return Fail(ErrorText());
+    size_ += n;
+    entry.remove_prefix(static_cast<std::size_t>(n));
+  }
+  return {};
+}
+
+Status RotatingFile::Close() {
+  std::lock_guard lock(mu_);
+  CloseLocked();
+  return {};
+}
+
+Status RotatingFile::Sync() {
+  std::lock_guard lock(mu_);
+  if (fd_ >= 0 && ::fsync(fd_) != 0) return Fail(ErrorText());
+  return {};
+}
+
+Status RotatingFile::Rotate() {
+  std::lock_guard lock(mu_);
+  return RotateLocked();
+}
+
+void RotatingFile::CloseLocked() {
+  if (fd_ >= 0) ::close(fd_);
+  fd_ = -1;
+}
+
+Status RotatingFile::RotateLocked() {
+  CloseLocked();
+  auto opened = OpenNew();
+  RequestCleaning();
+  return opened;
+}
+
+Status RotatingFile::OpenExistingOrNew(std::size_t incoming) {
+  RequestCleaning();
+  struct stat info {};
+  if (::stat(options_.file_name.c_str(), &info) != 0) return OpenNew();
+  if (info.st_size + static_cast<std::int64_t>(incoming) >= MaxBytes()) return RotateLocked();
+  const int fd = ::open(options_.file_name.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
+  if (fd < 0) return OpenNew();  // can't append: start afresh
+  fd_ = fd;
+  size_ = info.st_size;
+  return {};
+}
+
+Status RotatingFile::OpenNew() {
+  const std::string& name = options_.file_name;
+  if (const std::string folder = FolderOf(name); !folder.empty()) {
+    if (auto made = internal::MakeDirectories(folder); !made) {
+      return Fail(fmt::Sprintf("can't make directories for new logfile: %s", made.error()));
+    }
+  }
+  mode_t mode = 0600;
+  struct stat info {};
+  if (::stat(name.c_str(), &info) == 0) {
+    mode = info.st_mode & 0777;  // the new file keeps the old one's mode
+    if (::rename(name.c_str(), internal::BackupName(name, Now()).c_str()) != 0) {
+      return Fail(fmt::Sprintf("can't rename log file: %s", ErrorText()));
+    }
+  }
+  const int fd = ::open(name.c_str(), O_CREAT | O_WRONLY | O_TRUNC | O_CLOEXEC, mode);
+  if (fd < 0) return Fail(fmt::Sprintf("can't open new logfile: %s", ErrorText()));
+  ::fchmod(fd, mode);  // exact, whatever the umask
+  fd_ = fd;
+  size_ = 0;
+  return {};
+}
+
+void RotatingFile::RequestCleaning() {
+  std::lock_guard lock(cleaner_mu_);
+  clean_pending_ = true;
+  if (!cleaner_.joinable()) {
+    try {
+      cleaner_ = std::thread([this] { CleanerLoop(); });
+    } catch (const std::system_error&) {
+      clean_pending_ = false;  // no thread to spare now; the next rotation asks again
+    }
+  }
+  cleaner_cv_.notify_all();
+}
+
+void RotatingFile::WaitIdle() {
+  std::unique_lock lock(cleaner_mu_);
+  cleaner_cv_.wait(lock, [this] { return !clean_pending_ && !cleaning_; });
+}
+
+void RotatingFile::CleanerLoop() {
+  std::unique_lock lock(cleaner_mu_);
+  while (true) {
+    cleaner_cv_.wait(lock, [this] { return clean_pending_ || stopping_; });
+    if (!clean_pending_) return;  // stopping with nothing left to do
+    clean_pending_ = false;
+    cleaning_ = true;
+    lock.unlock();
+    CleanBackups();
+    lock.lock();
+    cleaning_ = false;
+    cleaner_cv_.notify_all();
+  }
+}
+
+void RotatingFile::CleanBackups() {
+  const auto backups = internal::ListBackups(options_.file_name);
+  const auto expired = internal::Expired(backups, options_.max_backups, options_.max_age, Now());
+  for (const auto& backup : expired) ::unlink(backup.path.c_str());
+  if (!options_.compress) return;
+  for (const auto& backup : backups) {
+    const bool removed = std::any_of(expired.begin(), expired.end(),
+                                     [&](const auto& e) { return e.path == backup.path; });
+    // Failures leave the backup as it is; the next run tries again.
+    if (!removed && !backup.compressed) (void)internal::Compress(backup.path, backup.path + ".gz");
+  }
+}
+
+}  // namespace tellora::log

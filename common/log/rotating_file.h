@@ -1,0 +1,81 @@
+// A log file that moves itself aside when it grows too large.
+//
+// When a write would make the file larger than the maximum size, the file is renamed to
+// "<name without extension>-YYYY-MM-DDTHH-MM-SS.mmm<extension>" (UTC) and a new file is
+// started. Backups are compressed to "<backup>.gz", and backups beyond the count or older
+// than the age limit are deleted; that work runs on a background thread owned by the writer.
+// A missing folder is created with mode 0755; a new file gets 0600, a rotated one keeps the
+// mode of the file it replaces.
+//
+// Thread-safety: all operations may be called from any thread; writes and rotation are
+// serialized by the writer's lock.
+#pragma once
+
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <functional>
+#include <mutex>
+#include <string>
+#include <thread>
+
+#include "common/log/writer.h"
+
+namespace tellora::log {
+
+struct RotatingFileOptions {
+  std::string file_name;
+  int max_size = 20;    // in megabytes
+  int max_age = 0;      // days a backup is kept; 0 keeps backups whatever their age
+  int max_backups = 0;  // backups kept; 0 keeps all
+  bool compress = true;
+  // Seams for tests: the clock of backup names and ages, and the size of a megabyte.
+  std::function<std::chrono::system_clock::time_point()> now;  // the system clock when empty
+  std::int64_t bytes_per_megabyte = 1024 * 1024;
+};
+
+class RotatingFile final : public Writer {
+ public:
+  explicit RotatingFile(RotatingFileOptions options);
+  ~RotatingFile() override;  // finishes pending backup work
+
+  // Errors: "can't make directories for new logfile: %s", "can't rename log file: %s",
+  // "can't open new logfile: %s"; the entry is then lost.
+  Status Write(std::string_view entry) override;
+  Status Close() override;
+  Status Sync() override;
+
+  // Moves the current file aside now and starts a new one.
+  Status Rotate();
+
+  // Blocks until compression and deletion of backups requested so far has finished.
+  void WaitIdle();
+
+ private:
+  Status OpenExistingOrNew(std::size_t incoming);
+  Status OpenNew();
+  Status RotateLocked();
+  void CloseLocked();
+  std::int64_t MaxBytes() const;
+  std::chrono::system_clock::time_point Now() const;
+
+  // Backup work: runs on the cleaner thread.
+  void CleanBackups();
+  void RequestCleaning();
+  void CleanerLoop();
+
+  const RotatingFileOptions options_;
+
+  std::mutex mu_;
+  int fd_ = -1;            // guarded by mu_
+  std::int64_t size_ = 0;  // guarded by mu_
+
+  std::mutex cleaner_mu_;
+  std::condition_variable cleaner_cv_;
+  bool clean_pending_ = false;  // guarded by cleaner_mu_
+  bool cleaning_ = false;       // guarded by cleaner_mu_
+  bool stopping_ = false;       // guarded by cleaner_mu_
+  std::thread cleaner_;         // started on the first request
+};
+
+}  // namespace tellora::log
