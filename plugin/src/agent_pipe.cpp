@@ -2,7 +2,8 @@
 
 #include <chrono>
 
-#include "plugin/src/startup_report.h"
+#include "common/format/format.h"
+#include "plugin/handler/send_request.h"
 
 namespace tellora::plugin {
 
@@ -22,9 +23,10 @@ Result<namedpipes::Listener> ConnectAgentToPluginPipe(const config::Config& conf
   logger.Error(app::TransactionID(), error, "Error while creating pipe");
   auto agent = namedpipes::DialPipe(values.PluginToAgentPipe, std::chrono::minutes(1));
   if (agent) {
-    auto answer = SendStartupError(*agent, config.AgentPath.Data, error);
+    auto answer = handler::SendRequest(config.AgentPath.Data, error, {}, *agent, "/errors");
     logger.Info(app::TransactionID(), "sent error to agent: %s, got response: %s",
-                answer.requestError, answer.response);
+                answer ? "<nil>" : answer.error().Text(),
+                answer ? fmt::Sprintf("%+v", *answer) : "<nil>");
     if (auto closed = agent->Close(); !closed) {
       logger.Error(app::TransactionID(), closed.error().Text(), "Error while closing pipes");
     }

@@ -11,6 +11,8 @@
 #include "plugin/app/process_values.h"
 #include "plugin/config/agent_core.h"
 #include "plugin/config/config.h"
+#include "plugin/handler/tellora_server.h"
+#include "plugin/queue/message_queue.h"
 #include "plugin/src/agent_pipe.h"
 #include "plugin/src/interrupt_watcher.h"
 #include "plugin/src/positions.h"
@@ -24,7 +26,9 @@ namespace {
 using std::chrono::minutes;
 
 constexpr int kConfigLoadFailedStatus = 1;
+constexpr std::size_t kReloadRoom = 1;
 constexpr std::size_t kTrayInboundRoom = 10000;
+constexpr const char* kMessageQueueFile = "telloraMq.json";
 
 // Sets the flag and waits for the long-running tasks, whatever way the action ends.
 class FinalStep {
@@ -83,7 +87,6 @@ Result<int> ExecuteMain(const std::vector<std::string>& args, const log::LogPtr&
   syncflag::WaitGroup globalWait;
   syncflag::Flag flag;
   FinalStep finalStep(flag, globalWait);
-  syncflag::StopQueue untilStopped = flag.Subscribe();
   InterruptWatcher interrupts([&flag] { flag.Set(); });
 
   app::ProcessValues& values = app::Values();
@@ -111,15 +114,26 @@ Result<int> ExecuteMain(const std::vector<std::string>& args, const log::LogPtr&
   ListeningSocket listening(std::move(*listener), values.AgentToPluginPipe, logger);
   logger->Info(app::TransactionID(), "executeMainPipe");
 
-  auto reloadChan = std::make_shared<Chan<syncflag::Token>>(1);
-  auto uiInMessageChan = std::make_shared<Chan<std::string>>(kTrayInboundRoom);
-  auto agentCoreConfig =
-      config::ReadAgentCoreConfig(args.empty() ? "" : args[0], logger, app::TransactionID());
+  const auto& tray = (*pluginConfig)->TelloraTray;
+  auto messageQueue = queue::MessageQueue::CreateMessageQueue(
+      tray.MessageQueueExpirationTime, tray.MessageQueueSize, queue::DefaultTimeSource(),
+      kMessageQueueFile, log::Get());
+  logger->Info(app::TransactionID(), "Tray message %v", *messageQueue);
 
-  // The request server takes over here; until it does, the plugin only
-  // holds its sockets until it is told to stop.
-  untilStopped->Receive();
-  return 0;
+  handler::TelloraServer server{
+      .Cfg = *pluginConfig,
+      .Logger = logger,
+      .Flag = flag,
+      .GlobalWait = globalWait,
+      .PluginToAgentPipe = values.PluginToAgentPipe,
+      .AgentToPluginPipe = values.AgentToPluginPipe,
+      .ReloadChan = std::make_shared<Chan<syncflag::Token>>(kReloadRoom),
+      .UIInMessageChan = std::make_shared<Chan<std::string>>(kTrayInboundRoom),
+      .MessageQueue = messageQueue,
+      .AgentCoreConfig =
+          config::ReadAgentCoreConfig(args.empty() ? "" : args[0], logger, app::TransactionID()),
+  };
+  return server.Process(listening.Get());
 }
 
 }  // namespace tellora::plugin

@@ -40,6 +40,12 @@ class PluginRun : public testing::Test {
     return text.str();
   }
 
+  static int Count(const std::string& text, const std::string& part) {
+    int count = 0;
+    for (auto at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++count;
+    return count;
+  }
+
   void WriteConfig(const std::string& text) { std::ofstream(dir_ / "cfg.json") << text; }
 
   fs::path dir_;
@@ -72,14 +78,18 @@ TEST_F(PluginRun, NoLoggerSocketEndsWithStatusZeroAndAppInitFailed) {
       << log;
 }
 
-TEST_F(PluginRun, UnderTheAgentItHoldsTheLoggerAndListensUntilInterrupted) {
-  std::string sim = (kBin / "tellora-agent-sim").string();
-  ASSERT_EQ(Run("'" + sim +
-                "' --work-dir work --help-desk-chat sleep\\ 0.5 interrupt "
-                "wait-exit"),
+TEST_F(PluginRun, UnderTheAgentItServesUntilAShutdownAndKeepsItsQueue) {
+  std::string sim = "'" + (kBin / "tellora-agent-sim").string() + "' --work-dir work ";
+  ASSERT_EQ(Run(sim + "--help-desk-chat 'send-message --id m1 --text Hello' reload "
+                      "'send-raw --path /nowhere' interrupt 'sleep 0.2' "
+                      "'send-message --id m2 --text Again' 'shutdown --reason test' wait-exit"),
             0)
       << output_;
   EXPECT_NE(output_.find("logger socket: plugin connected"), std::string::npos) << output_;
+  EXPECT_EQ(Count(output_, "\n  SENT\n"), 2) << "answered before and after the interrupt";
+  EXPECT_NE(output_.find("\n  RELOADED\n"), std::string::npos) << output_;
+  EXPECT_NE(output_.find("HTTP/1.1 404 Not Found"), std::string::npos) << output_;
+  EXPECT_NE(output_.find("\n  STOP NOW\n"), std::string::npos) << output_;
   EXPECT_NE(output_.find("plugin exited with status 0"), std::string::npos) << output_;
   EXPECT_NE(output_.find("logger socket: plugin closed its connection"), std::string::npos)
       << output_;
@@ -90,9 +100,19 @@ TEST_F(PluginRun, UnderTheAgentItHoldsTheLoggerAndListensUntilInterrupted) {
       R"(\d{4}/\d\d/\d\d \d\d:\d\d:\d\d\.\d{6} \S+ TELLORA-PLUGIN tellora-plugin src/main_action\.cpp:\d+: INFO   executeMain\n)");
   EXPECT_TRUE(std::regex_search(log, line)) << log;
   EXPECT_NE(log.find("INFO   executeMainPipe\n"), std::string::npos) << log;
-  EXPECT_EQ(log.find("ERROR"), std::string::npos) << log;  // the help-desk key was accepted
+  EXPECT_EQ(log.find("getPublicKey"), std::string::npos) << log;  // the help-desk key was accepted
   EXPECT_EQ(fs::status(dir_ / "work" / "log" / "tellora_plugin.log").permissions() & fs::perms::all,
             fs::perms::owner_read | fs::perms::owner_write);
+
+  // A restart brings the queue back from its file.
+  for (int run = 0; run < 2; ++run) {
+    std::string queue = Read(dir_ / "work" / "telloraMq.json");
+    EXPECT_NE(queue.find(R"("id": "m1")"), std::string::npos) << queue;
+    EXPECT_NE(queue.find(R"("id": "m2")"), std::string::npos) << queue;
+    if (run == 0) {
+      ASSERT_EQ(Run(sim + "shutdown wait-exit"), 0) << output_;
+    }
+  }
 }
 
 }  // namespace

@@ -1,19 +1,23 @@
 #include "tools/agentsim/agent_sockets.h"
 
-#include <boost/asio/write.hpp>
-#include <boost/beast/core/flat_buffer.hpp>
-#include <boost/beast/http.hpp>
+#include <sys/socket.h>
+#include <sys/time.h>
+
 #include <filesystem>
 
+#include "common/protocol/http/server_http.h"
+#include "common/protocol/streams.h"
 #include "tools/agentsim/console.h"
 #include "tools/agentsim/printing.h"
 
 namespace tellora::agentsim {
 
-namespace http = boost::beast::http;
 using stream_protocol = boost::asio::local::stream_protocol;
 
 namespace {
+
+// A plugin that connects and then says nothing must not hold the simulator forever.
+constexpr long kRequestReadSeconds = 30;
 
 Result<std::unique_ptr<stream_protocol::acceptor>> Listen(boost::asio::io_context& io,
                                                           const std::string& path) {
@@ -28,6 +32,13 @@ Result<std::unique_ptr<stream_protocol::acceptor>> Listen(boost::asio::io_contex
   return acceptor;
 }
 
+void LimitReads(namedpipes::Connection& connection) {
+  timeval timeout{};
+  timeout.tv_sec = kRequestReadSeconds;
+  ::setsockopt(connection.socket().native_handle(), SOL_SOCKET, SO_RCVTIMEO, &timeout,
+               sizeof timeout);
+}
+
 }  // namespace
 
 Result<std::unique_ptr<AgentSockets>> AgentSockets::Open(const std::string& loggerPath,
@@ -40,15 +51,17 @@ Result<std::unique_ptr<AgentSockets>> AgentSockets::Open(const std::string& logg
     sockets->logger_ = std::move(*logger);
     sockets->AcceptLogger();
   }
-  auto requests = Listen(sockets->io_, pluginToAgentPath);
+  auto requests = namedpipes::CreatePipe(pluginToAgentPath, {});
   if (!requests) return Fail(requests.error());
-  sockets->requests_ = std::move(*requests);
-  sockets->AcceptRequests();
+  sockets->requests_.emplace(std::move(*requests));
   sockets->runner_ = std::thread([s = sockets.get()] { s->io_.run(); });
+  sockets->requestRunner_ = std::thread([s = sockets.get()] { s->ServeRequests(); });
   return sockets;
 }
 
 AgentSockets::~AgentSockets() {
+  if (requests_) (void)requests_->Close();
+  if (requestRunner_.joinable()) requestRunner_.join();
   io_.stop();
   if (runner_.joinable()) runner_.join();
 }
@@ -90,38 +103,42 @@ void AgentSockets::HoldLogger(std::shared_ptr<Socket> socket) {
                           });
 }
 
-void AgentSockets::AcceptRequests() {
-  requests_->async_accept([this](boost::system::error_code ec, Socket socket) {
-    if (ec) return;
-    Answer(std::make_shared<Socket>(std::move(socket)));
-    AcceptRequests();
-  });
+void AgentSockets::ServeRequests() {
+  for (;;) {
+    auto connection = requests_->Accept();
+    if (!connection) return;  // closed
+    LimitReads(*connection);
+    Answer(*connection);
+    (void)connection->Close();
+  }
 }
 
-void AgentSockets::Answer(std::shared_ptr<Socket> socket) {
-  auto buffer = std::make_shared<boost::beast::flat_buffer>();
-  auto request = std::make_shared<http::request<http::string_body>>();
-  http::async_read(
-      *socket, *buffer, *request,
-      [this, socket, buffer, request](boost::system::error_code ec, std::size_t) {
-        if (ec) {
-          Print("agent-sim: plugin to agent: unreadable request: " + ec.message());
-          return;
-        }
-        Print("agent-sim: plugin to agent:\n" + Describe(*request));
-        auto response = std::make_shared<http::response<http::string_body>>(http::status::ok, 11);
-        response->set(http::field::content_type, "text/plain");
-        response->set("X-Request-Id", (*request)["X-Request-Id"]);
-        response->body() = "OK";
-        response->prepare_payload();
-        http::async_write(*socket, *response,
-                          [this, socket, response](boost::system::error_code, std::size_t) {
-                            boost::system::error_code ignored;
-                            socket->shutdown(Socket::shutdown_both, ignored);
-                            std::lock_guard lock(mutex_);
-                            ++answered_;
-                          });
-      });
+void AgentSockets::Answer(namedpipes::Connection& connection) {
+  protocol::ConnectionReader reader(connection);
+  protocol::ConnectionWriter writer(connection);
+  protocol::http::serverHTTP server(&reader, &writer);
+  auto request = server.ReceiveRequest();
+  if (!request) {
+    Print("agent-sim: plugin to agent: unreadable request: " + request.error().Text());
+    return;
+  }
+  if (!*request) {
+    Print("agent-sim: plugin to agent: connection closed without a request");
+    return;
+  }
+  Print("agent-sim: plugin to agent:\n" + Describe(**request));
+  protocol::Response response;
+  response.TransactionID = (*request)->Headers.GetKeyValue(protocol::kRequestId);
+  response.Headers.SetKeyValue(protocol::kContentType, "text/plain");
+  response.Body = "OK";
+  // A length as well, so that a reader need not wait for the end of the connection.
+  response.Headers.SetKeyValue("Content-Length", std::to_string(response.Body->size()));
+  if (auto sent = server.SendResponse(response); !sent) {
+    Print("agent-sim: plugin to agent: answer not sent: " + sent.error().Text());
+    return;
+  }
+  std::lock_guard lock(mutex_);
+  ++answered_;
 }
 
 }  // namespace tellora::agentsim

@@ -2,8 +2,9 @@
 // socket, whose one connection the plugin holds open for its whole life, and
 // the plugin-to-agent socket, on which every connection carries one request
 // that the agent prints and answers.
-// Thread-safety: the object is driven by its own task; the waiting calls may
-// be made from any other task.
+// Thread-safety: the logger socket is driven by one task and the requests by
+// another, both owned by the object; the waiting calls may be made from any
+// other task.
 #pragma once
 
 #include <boost/asio/io_context.hpp>
@@ -12,10 +13,12 @@
 #include <condition_variable>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 
 #include "common/error/error.h"
+#include "common/namedpipes/namedpipes.h"
 
 namespace tellora::agentsim {
 
@@ -38,13 +41,14 @@ class AgentSockets {
   AgentSockets() = default;
   void AcceptLogger();
   void HoldLogger(std::shared_ptr<Socket> socket);
-  void AcceptRequests();
-  void Answer(std::shared_ptr<Socket> socket);
+  void ServeRequests();
+  void Answer(namedpipes::Connection& connection);
 
   boost::asio::io_context io_;
   std::unique_ptr<Acceptor> logger_;
-  std::unique_ptr<Acceptor> requests_;
-  std::thread runner_;
+  std::thread runner_;  // runs io_: the logger socket
+  std::optional<namedpipes::Listener> requests_;
+  std::thread requestRunner_;  // accepts and answers one request at a time
 
   mutable std::mutex mutex_;
   std::condition_variable changed_;

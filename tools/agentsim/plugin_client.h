@@ -2,18 +2,17 @@
 // read up to the end of the connection (answers carry no length).
 #pragma once
 
-#include <boost/beast/http/message.hpp>
-#include <boost/beast/http/string_body.hpp>
 #include <chrono>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "common/error/error.h"
+#include "common/protocol/protocol.h"
 
 namespace tellora::agentsim {
 
-using Answer = boost::beast::http::response<boost::beast::http::string_body>;
+using Answer = protocol::Response;
 
 struct AgentRequest {
   std::string path;
@@ -21,6 +20,7 @@ struct AgentRequest {
   std::string body;
 };
 
+// Fails when the plugin does not listen, or sends nothing for `answerLimit`.
 Result<Answer> SendToPlugin(const std::string& socketPath, const AgentRequest& request,
                             std::chrono::milliseconds answerLimit);
 

@@ -1,30 +1,32 @@
 #include "tools/agentsim/printing.h"
 
+#include "common/protocol/http/wire.h"
+
 namespace tellora::agentsim {
 
 namespace {
 
-template <class Fields>
-std::string HeadersAndBody(const Fields& fields, const std::string& body) {
+std::string HeadersAndBody(const protocol::Headers& headers,
+                           const std::optional<std::string>& body) {
   std::string text;
-  for (const auto& field : fields) {
-    text += "  " + std::string(field.name_string()) + ": " + std::string(field.value()) + "\n";
+  for (const auto& [name, values] : headers) {
+    for (const auto& value : values) text += "  " + name + ": " + value + "\n";
   }
-  text += "\n  " + body;
+  text += "\n  " + body.value_or("");
   return text;
 }
 
 }  // namespace
 
-std::string Describe(const boost::beast::http::request<boost::beast::http::string_body>& request) {
-  return "  " + std::string(request.method_string()) + " " + std::string(request.target()) +
-         " HTTP/1.1\n" + HeadersAndBody(request.base(), request.body());
+// The plugin only sends POST, and the parsed record does not keep the method.
+std::string Describe(const protocol::Request& request) {
+  return "  POST " + request.Path + " HTTP/1.1\n" + HeadersAndBody(request.Headers, request.Body);
 }
 
-std::string Describe(
-    const boost::beast::http::response<boost::beast::http::string_body>& response) {
-  return "  HTTP/1.1 " + std::to_string(response.result_int()) + " " +
-         std::string(response.reason()) + "\n" + HeadersAndBody(response.base(), response.body());
+std::string Describe(const protocol::Response& response) {
+  return "  HTTP/1.1 " + std::to_string(response.Status) + " " +
+         protocol::http::ReasonPhrase(response.Status) + "\n" +
+         HeadersAndBody(response.Headers, response.Body);
 }
 
 }  // namespace tellora::agentsim

@@ -1,13 +1,13 @@
-// How the simulator shows an HTTP message: start line, headers, blank line, body.
+// How the simulator shows a message: start line, headers, blank line, body.
 #pragma once
 
-#include <boost/beast/http/message.hpp>
-#include <boost/beast/http/string_body.hpp>
 #include <string>
+
+#include "common/protocol/protocol.h"
 
 namespace tellora::agentsim {
 
-std::string Describe(const boost::beast::http::request<boost::beast::http::string_body>& request);
-std::string Describe(const boost::beast::http::response<boost::beast::http::string_body>& response);
+std::string Describe(const protocol::Request& request);
+std::string Describe(const protocol::Response& response);
 
 }  // namespace tellora::agentsim

@@ -1,0 +1,65 @@
+// The request server: the plugin's main loop. It makes sure the tray is
+// installed and configured, then accepts the agent's connections one at a
+// time, each carrying one request, routes the request by path to its
+// listener, writes the response, and ends after a shutdown request.
+//
+// Thread-safety: Process runs on the main task and owns the server; the
+// queues, the message queue, the flag and the wait group it shares with other
+// tasks are thread-safe themselves.
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "common/chan/chan.h"
+#include "common/log/log.h"
+#include "common/namedpipes/namedpipes.h"
+#include "common/protocol/protocol.h"
+#include "plugin/config/agent_core.h"
+#include "plugin/config/config.h"
+#include "plugin/deploy/deploy.h"
+#include "plugin/queue/message_queue.h"
+#include "plugin/syncflag/flag.h"
+#include "plugin/syncflag/wait_group.h"
+
+namespace tellora::plugin::handler {
+
+struct TelloraServer {
+  config::ConfigPtr Cfg;  // as loaded at start: route paths never change
+  log::LogPtr Logger;
+  syncflag::Flag& Flag;
+  syncflag::WaitGroup& GlobalWait;
+  std::string PluginToAgentPipe;
+  std::string AgentToPluginPipe;
+  std::shared_ptr<Chan<syncflag::Token>> ReloadChan;   // room for one
+  std::shared_ptr<Chan<std::string>> UIInMessageChan;  // room for 10000
+  std::shared_ptr<queue::MessageQueue> MessageQueue;
+  std::optional<config::AgentCoreConfig> AgentCoreConfig;
+
+  // Serves until a shutdown request has been answered and every long-running
+  // task has ended; returns the exit status of the process.
+  int Process(namedpipes::Listener& listener);
+
+  // Installs, configures or removes the tray at start.
+  void CheckTelloraTray();
+  // Runs `install`, then starts the tray or tells it to reload; `start` runs at most once.
+  void installTelloraTrayWithFunc(bool forceStart,
+                                  const std::function<Result<deploy::InstallResult>()>& install,
+                                  const std::function<void()>& start);
+  // Launches the tray in the sessions of the logged-in users.
+  void startTelloraTray();
+  // Queues a "refreshConfig" event for the trays.
+  Status sendUICfgReloadEvent();
+
+ private:
+  int processLoop(namedpipes::Listener& listener);
+  // True when the request was a shutdown and the process is to end.
+  bool handleRequest(namedpipes::Connection& connection);
+  void registerRoutes(protocol::Server& server);
+  void sendErrorResponse(protocol::Server& server, protocol::ResponseStatus status,
+                         std::optional<protocol::Response> response, const Error& error,
+                         const std::string& transactionID);
+};
+
+}  // namespace tellora::plugin::handler

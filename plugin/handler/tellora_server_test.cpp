@@ -1,0 +1,187 @@
+#include "plugin/handler/tellora_server.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <future>
+
+#include "plugin/app/process_values.h"
+
+namespace tellora::plugin::handler {
+namespace {
+
+namespace fs = std::filesystem;
+
+log::LogPtr QuietLog() { return std::make_shared<log::Log>(log::Config{}, log::DiscardWriter()); }
+
+// Replaces the deployment operations for one test and puts the real ones back.
+class FakeDeployment {
+ public:
+  FakeDeployment()
+      : exists_(deploy::TrayConfigExists),
+        create_(deploy::CreateTrayConfig),
+        install_(deploy::InstallTelloraTray),
+        start_(deploy::StartTelloraTray),
+        remove_(deploy::RemoveFromAutorun) {
+    deploy::TrayConfigExists = [this] { return configExists; };
+    deploy::CreateTrayConfig = [this]() -> Status {
+      configExists = configWritten;
+      return {};
+    };
+    deploy::InstallTelloraTray = [this] { return installResult; };
+    deploy::StartTelloraTray = [this] {
+      ++starts;
+      return std::vector<Error>{};
+    };
+    deploy::RemoveFromAutorun = [this](log::Log&) { ++autorunRemovals; };
+  }
+  ~FakeDeployment() {
+    deploy::TrayConfigExists = exists_;
+    deploy::CreateTrayConfig = create_;
+    deploy::InstallTelloraTray = install_;
+    deploy::StartTelloraTray = start_;
+    deploy::RemoveFromAutorun = remove_;
+  }
+
+  bool configExists = false;
+  bool configWritten = false;
+  Result<deploy::InstallResult> installResult = deploy::InstallResult::kCurrent;
+  int starts = 0;
+  int autorunRemovals = 0;
+
+ private:
+  decltype(deploy::TrayConfigExists) exists_;
+  decltype(deploy::CreateTrayConfig) create_;
+  decltype(deploy::InstallTelloraTray) install_;
+  decltype(deploy::StartTelloraTray) start_;
+  decltype(deploy::RemoveFromAutorun) remove_;
+};
+
+class Server : public testing::Test {
+ protected:
+  TelloraServer MakeServer() {
+    auto config = std::make_shared<config::Config>();
+    config->PluginPath = {"/shutdown", "/refreshConfig", "/sendMessage", "/closeNotification"};
+    return TelloraServer{
+        .Cfg = config,
+        .Logger = QuietLog(),
+        .Flag = flag_,
+        .GlobalWait = wait_,
+        .PluginToAgentPipe = "p2a",
+        .AgentToPluginPipe = "a2p",
+        .ReloadChan = std::make_shared<Chan<syncflag::Token>>(1),
+        .UIInMessageChan = std::make_shared<Chan<std::string>>(10),
+        .MessageQueue = queue_,
+        .AgentCoreConfig = std::nullopt,
+    };
+  }
+  int RefreshEvents() {
+    int count = 0;
+    for (const auto& event : queue_->DeQueue("u")) count += event.Name == "refreshConfig";
+    return count;
+  }
+
+  syncflag::Flag flag_;
+  syncflag::WaitGroup wait_;
+  std::shared_ptr<queue::MessageQueue> queue_ =
+      queue::MessageQueue::CreateMessageQueue(3600, 0, queue::DefaultTimeSource(), "", QuietLog());
+};
+
+TEST_F(Server, InstallationDecidesBetweenStartingAndRefreshing) {
+  struct Case {
+    bool forceStart;
+    Result<deploy::InstallResult> installed;
+    int starts;
+    int refreshes;
+  };
+  const Case cases[] = {
+      {false, deploy::InstallResult::kCurrent, 0, 1},
+      {false, deploy::InstallResult::kUpdated, 1, 0},
+      {false, deploy::InstallResult::kInstalled, 1, 0},
+      {true, deploy::InstallResult::kCurrent, 1, 1},
+      {true, deploy::InstallResult::kUpdated, 1, 0},
+      {true, Fail("archive missing"), 0, 0},
+      {false, Fail("archive missing"), 0, 0},
+  };
+  TelloraServer server = MakeServer();
+  for (const auto& c : cases) {
+    int starts = 0;
+    server.installTelloraTrayWithFunc(
+        c.forceStart, [&] { return c.installed; }, [&] { ++starts; });
+    EXPECT_EQ(starts, c.starts) << c.forceStart << " " << c.installed.has_value();
+    EXPECT_EQ(RefreshEvents(), c.refreshes) << c.forceStart << " " << c.installed.has_value();
+  }
+}
+
+TEST_F(Server, StartUpCheckFollowsTheTrayConfigurationFile) {
+  struct Case {
+    bool before, after;
+    int starts, autorunRemovals;
+  };
+  const Case cases[] = {
+      {false, false, 0, 0},  // nothing to show: no start, a refresh for a running tray
+      {false, true, 1, 0},   // created just now: started once
+      {true, true, 0, 0},
+      {true, false, 0, 1},  // removed: no start at login any more
+  };
+  for (const auto& c : cases) {
+    FakeDeployment fake;
+    fake.configExists = c.before;
+    fake.configWritten = c.after;
+    MakeServer().CheckTelloraTray();
+    EXPECT_EQ(fake.starts, c.starts) << c.before << c.after;
+    EXPECT_EQ(fake.autorunRemovals, c.autorunRemovals) << c.before << c.after;
+    EXPECT_EQ(RefreshEvents(), 1);
+  }
+}
+
+// The agent's side of one connection: the request bytes in, the answer to the end.
+std::string Exchange(const std::string& socket, const std::string& request) {
+  auto connection = namedpipes::DialPipe(socket, std::chrono::seconds(10));
+  if (!connection) return "dial failed: " + connection.error().Text();
+  if (!request.empty()) (void)connection->WriteAll(request);
+  boost::system::error_code ignored;
+  connection->socket().shutdown(namedpipes::Connection::Socket::shutdown_send, ignored);
+  auto answer = connection->ReadAll();
+  return answer ? *answer : "read failed: " + answer.error().Text();
+}
+
+TEST_F(Server, AnswersTheAgentUntilAShutdown) {
+  FakeDeployment fake;
+  fs::path dir = fs::temp_directory_path() / ("handler-" + std::to_string(::getpid()));
+  fs::create_directories(dir);
+  std::string socket = (dir / "a2p").string();
+  auto listener = namedpipes::CreatePipe(socket, {});
+  ASSERT_TRUE(listener.has_value());
+  TelloraServer server = MakeServer();
+  auto serving = std::async(std::launch::async, [&] { return server.Process(*listener); });
+
+  EXPECT_EQ(Exchange(socket, ""), "");  // closed without a request: no answer
+  std::string notFound = Exchange(socket, "POST /nowhere HTTP/1.1\r\nContent-Length: 0\r\n\r\n");
+  EXPECT_EQ(notFound.rfind("HTTP/1.1 404 Not Found\r\nConnection: close\r\n", 0), 0u) << notFound;
+  EXPECT_NE(notFound.find("Vantrel-Plugin-Error-Code: ErrInvalidPluginPath\r\n"),
+            std::string::npos);
+  EXPECT_NE(notFound.find("\r\n\r\nErrInvalidPluginPath"), std::string::npos);
+
+  std::string garbage = Exchange(socket, "NOT HTTP AT ALL\r\n\r\n");
+  EXPECT_EQ(garbage.rfind("HTTP/1.1 500 Internal Server Error\r\n", 0), 0u) << garbage;
+  EXPECT_NE(garbage.find("Vantrel-Plugin-Error-Code: ErrEventLogMsgListener "), std::string::npos);
+
+  std::string body = R"({"message":"Hi","messageID":"m1","expirationDate":"2999-01-01T00:00:00Z"})";
+  EXPECT_EQ(Exchange(socket, "POST /sendMessage HTTP/1.1\r\nx-request-id: r1\r\nContent-Length: " +
+                                 std::to_string(body.size()) + "\r\n\r\n" + body),
+            "HTTP/1.1 200 OK\r\nConnection: close\r\nContent-Type: text/json\r\n"
+            "X-Request-Id: r1\r\n\r\nSENT");
+  EXPECT_EQ(fake.starts, 1) << "every routed request makes sure the tray runs";
+  EXPECT_EQ(queue_->BuildMessageList("u").size(), 2u);  // the start-up refresh and the message
+
+  EXPECT_EQ(Exchange(socket, "POST /shutdown HTTP/1.1\r\nContent-Length: 0\r\n\r\n"),
+            "HTTP/1.1 200 OK\r\nConnection: close\r\nContent-Type: text/json\r\n"
+            "X-Request-Id: \r\n\r\nSTOP NOW");
+  ASSERT_EQ(serving.wait_for(std::chrono::seconds(10)), std::future_status::ready);
+  EXPECT_EQ(serving.get(), 0);
+  fs::remove_all(dir);
+}
+
+}  // namespace
+}  // namespace tellora::plugin::handler

@@ -1,0 +1,142 @@
+#include "plugin/queue/durable_file.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <array>
+#include <cerrno>
+#include <cstdio>
+#include <filesystem>
+#include <random>
+#include <system_error>
+#include <utility>
+
+namespace tellora::plugin::queue {
+
+namespace {
+
+constexpr int kNameAttempts = 16;
+
+Error SystemError(std::string_view operation, const std::string& path, int code) {
+  return Error(std::string(operation) + " " + path + ": " + std::system_category().message(code));
+}
+
+// Closes on every path that doesn't close it explicitly.
+class Descriptor {
+ public:
+  explicit Descriptor(int fd) : fd_(fd) {}
+  ~Descriptor() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  Descriptor(Descriptor&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
+  Descriptor(const Descriptor&) = delete;
+  Descriptor& operator=(const Descriptor&) = delete;
+  Descriptor& operator=(Descriptor&&) = delete;
+
+  int Get() const { return fd_; }
+  // 0, or the errno of close.
+  int Close() {
+    const int result = ::close(std::exchange(fd_, -1));
+    return result == 0 ? 0 : errno;
+  }
+
+ private:
+  int fd_;
+};
+
+struct TempFile {
+  std::string path;
+  Descriptor file;
+};
+
+// Exclusive creation never reuses or follows whatever already sits at a name.
+Result<TempFile> CreateTemp(const std::string& target, mode_t mode, const TempNamer& tempName) {
+  std::string name;
+  for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
+    name = tempName(target);
+    const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
+    if (fd >= 0) return TempFile{name, Descriptor(fd)};
+    if (errno != EEXIST) return Fail(SystemError("open", name, errno));
+  }
+  return Fail(SystemError("open", name, EEXIST));
+}
+
+Status WriteAll(int fd, std::string_view content, const std::string& path) {
+  while (!content.empty()) {
+    const ssize_t written = ::write(fd, content.data(), content.size());
+    if (written < 0) {
+      if (errno == EINTR) continue;
+      return Fail(SystemError("write", path, errno));
+    }
+    content.remove_prefix(static_cast<std::size_t>(written));
+  }
+  return {};
+}
+
+Status FillAndClose(TempFile& temp, std::string_view content, mode_t mode) {
+  if (auto written = WriteAll(temp.file.Get(), content, temp.path); !written) return written;
+  if (::fchmod(temp.file.Get(), mode) != 0) return Fail(SystemError("chmod", temp.path, errno));
+  if (::fsync(temp.file.Get()) != 0) return Fail(SystemError("sync", temp.path, errno));
+  if (const int code = temp.file.Close(); code != 0) {
+    return Fail(SystemError("close", temp.path, code));
+  }
+  return {};
+}
+
+// Makes the rename itself durable. File systems that can't sync a folder say EINVAL.
+Status SyncFolder(const std::string& target) {
+  std::string folder = std::filesystem::path(target).parent_path().string();
+  if (folder.empty()) folder = ".";
+  const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return Fail(SystemError("open", folder, errno));
+  Descriptor dir(fd);
+  if (::fsync(dir.Get()) != 0 && errno != EINVAL) return Fail(SystemError("sync", folder, errno));
+  return {};
+}
+
+}  // namespace
+
+std::string RandomTempName(const std::string& target) {
+  thread_local std::mt19937_64 generator{std::random_device{}()};
+  std::array<char, 17> digits{};
+  std::snprintf(digits.data(), digits.size(), "%016llx",
+                static_cast<unsigned long long>(generator()));
+  return target + ".tmp-" + digits.data();
+}
+
+Result<std::string> ReadWholeFile(const std::string& path) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return Fail(SystemError("open", path, errno));
+  Descriptor file(fd);
+  std::string content;
+  std::array<char, 64 * 1024> chunk;
+  for (;;) {
+    const ssize_t got = ::read(file.Get(), chunk.data(), chunk.size());
+    if (got == 0) return content;
+    if (got > 0) {
+      content.append(chunk.data(), static_cast<std::size_t>(got));
+    } else if (errno != EINTR) {
+      return Fail(SystemError("read", path, errno));
+    }
+  }
+}
+
+Status WriteFileDurably(const std::string& target, std::string_view content, mode_t mode,
+                        const TempNamer& tempName) {
+  auto temp = CreateTemp(target, mode, tempName);
+  if (!temp) return Fail(temp.error());
+  if (auto filled = FillAndClose(*temp, content, mode); !filled) {
+    ::unlink(temp->path.c_str());
+    return filled;
+  }
+  if (::rename(temp->path.c_str(), target.c_str()) != 0) {
+    const int code = errno;
+    ::unlink(temp->path.c_str());
+    return Fail(
+        Error("rename " + temp->path + " " + target + ": " + std::system_category().message(code)));
+  }
+  return SyncFolder(target);
+}
+
+}  // namespace tellora::plugin::queue

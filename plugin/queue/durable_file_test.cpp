@@ -1,0 +1,100 @@
+#include "plugin/queue/durable_file.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "plugin/queue/test_support.h"
+
+namespace tellora::plugin::queue {
+namespace {
+
+using testing::ReadText;
+using testing::ScratchFolder;
+using testing::WriteText;
+
+mode_t ModeOf(const std::string& path) {
+  struct stat info {};
+  EXPECT_EQ(::stat(path.c_str(), &info), 0) << path;
+  return info.st_mode & 07777;
+}
+
+// Hands out the given names in turn, then repeats the last.
+TempNamer Names(std::vector<std::string> names) {
+  auto next = std::make_shared<std::size_t>(0);
+  return [names, next](const std::string&) { return names[std::min(names.size() - 1, (*next)++)]; };
+}
+
+TEST(WriteFileDurably, ReplacesTheFileWithMode0644WhateverTheUmask) {
+  ScratchFolder folder;
+  const auto target = folder.File("q.json");
+  WriteText(target, "old content that is longer");
+  ::chmod(target.c_str(), 0600);
+  const mode_t before = ::umask(077);
+  auto written = WriteFileDurably(target, "new");
+  ::umask(before);
+  ASSERT_TRUE(written) << written.error().Text();
+  EXPECT_EQ(ReadText(target), "new");
+  EXPECT_EQ(ModeOf(target), 0644u);
+  EXPECT_EQ(folder.Names(), std::vector<std::string>{"q.json"});
+}
+
+TEST(WriteFileDurably, NeverFollowsALinkPlantedAtTheTemporaryName) {
+  ScratchFolder folder;
+  const auto target = folder.File("q.json");
+  const auto victim = folder.File("victim");
+  WriteText(victim, "precious");
+  ASSERT_EQ(::symlink(victim.c_str(), folder.File("planted").c_str()), 0);
+
+  auto written =
+      WriteFileDurably(target, "new", 0644, Names({folder.File("planted"), folder.File("fresh")}));
+  ASSERT_TRUE(written) << written.error().Text();
+  EXPECT_EQ(ReadText(victim), "precious");
+  EXPECT_EQ(ReadText(target), "new");
+  EXPECT_EQ(folder.Names(), (std::vector<std::string>{"planted", "q.json", "victim"}));
+}
+
+TEST(WriteFileDurably, LeavesTheOldFileWholeWhenTheTemporaryCannotBeMade) {
+  ScratchFolder folder;
+  const auto target = folder.File("q.json");
+  WriteText(target, "old");
+  const auto blocked = folder.File("blocked");
+  ASSERT_TRUE(std::filesystem::create_directory(blocked));
+
+  auto written = WriteFileDurably(target, "new", 0644, Names({blocked}));
+  ASSERT_FALSE(written);
+  EXPECT_EQ(written.error().Text(), "open " + blocked + ": File exists");
+  EXPECT_EQ(ReadText(target), "old");
+  EXPECT_EQ(folder.Names(), (std::vector<std::string>{"blocked", "q.json"}));
+}
+
+TEST(WriteFileDurably, RemovesTheTemporaryWhenTheRenameFails) {
+  ScratchFolder folder;
+  // A non-empty folder at the target's name can't be replaced by a file.
+  const auto target = folder.File("q.json");
+  std::filesystem::create_directories(target + "/inside");
+
+  auto written = WriteFileDurably(target, "new", 0644, Names({folder.File("temp")}));
+  ASSERT_FALSE(written);
+  EXPECT_TRUE(written.error().Text().starts_with("rename " + folder.File("temp") + " " + target))
+      << written.error().Text();
+  EXPECT_EQ(folder.Names(), std::vector<std::string>{"q.json"});
+}
+
+TEST(ReadWholeFile, GivesTheContentOrTheSystemReason) {
+  ScratchFolder folder;
+  const auto path = folder.File("data");
+  std::string big(200000, 'x');
+  WriteText(path, big);
+  auto content = ReadWholeFile(path);
+  ASSERT_TRUE(content);
+  EXPECT_EQ(*content, big);
+
+  auto missing = ReadWholeFile(folder.File("missing"));
+  ASSERT_FALSE(missing);
+  EXPECT_EQ(missing.error().Text(),
+            "open " + folder.File("missing") + ": No such file or directory");
+}
+
+}  // namespace
+}  // namespace tellora::plugin::queue

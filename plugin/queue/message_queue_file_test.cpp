@@ -1,0 +1,200 @@
+// The queue and its file: the exact form, what loading makes of a file, and what survives a
+// restart.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include "plugin/queue/local_date.h"
+#include "plugin/queue/message_queue.h"
+#include "plugin/queue/queue_file.h"
+#include "plugin/queue/test_support.h"
+
+namespace tellora::plugin::queue {
+namespace {
+
+using testing::FakeTime;
+using testing::ReadText;
+using testing::ScratchFolder;
+using testing::TestLog;
+using testing::WriteText;
+
+constexpr std::int64_t kStart = 1900000000;
+
+std::string Replace(std::string text, const std::string& what, const std::string& with) {
+  for (auto at = text.find(what); at != std::string::npos; at = text.find(what, at + with.size())) {
+    text.replace(at, what.size(), with);
+  }
+  return text;
+}
+
+model::UIEvent Message(const std::string& id) {
+  return {"message", 0, false, std::nullopt, model::TextMap{{"id", id}, {"text", "about " + id}}};
+}
+
+class QueueWithFile : public ::testing::Test {
+ protected:
+  std::shared_ptr<MessageQueue> Make(const std::string& file = "") {
+    return MessageQueue::CreateMessageQueue(600, 0, time_, file.empty() ? file_ : file, log_.log,
+                                            ZoneNamed("Etc/UTC").value());
+  }
+  // Valid from `startHours` to `endHours` after now.
+  void Put(MessageQueue& queue, const std::string& id, int endHours = 1, int startHours = 0) {
+    model::BaseUIMessage payload;
+    payload.ExpirationDate = {0, 1, 1, endHours, 0, 0, 0, 0};
+    if (startHours > 0) payload.StartDate = model::DateTime{0, 1, 1, startHours, 0, 0, 0, 0};
+    ASSERT_TRUE(queue.EnQueue(Message(id), &payload));
+  }
+  std::vector<std::string> ListedIds(MessageQueue& queue) {
+    std::vector<std::string> ids;
+    for (const auto& event : queue.BuildMessageList("lister"))
+      ids.push_back(event.Parameters->at("id"));
+    return ids;
+  }
+
+  ScratchFolder folder_;
+  std::string file_ = folder_.File("telloraMq.json");
+  std::shared_ptr<FakeTime> time_ = std::make_shared<FakeTime>(kStart);
+  TestLog log_;
+};
+
+TEST_F(QueueWithFile, IsWrittenInTheExactFormWithMode0644) {
+  const mode_t umask = ::umask(077);
+  auto queue = Make();
+  Put(*queue, "m1");
+  const auto key = std::to_string(queue->DeQueue("alice").at(0).Date);
+  // The mark moved by DeQueue reaches the file with the next save.
+  EXPECT_NE(ReadText(file_).find("\"UserMapping\": {},"), std::string::npos);
+  queue->Save();
+  ::umask(umask);
+
+  EXPECT_EQ(ReadText(file_), Replace(R"({
+  "UserMapping": {
+    "alice": KEY
+  },
+  "MessageMap": {
+    "KEY": {
+      "Event": {
+        "Name": "message",
+        "Date": KEY,
+        "IsNew": false,
+        "Replies": null,
+        "Parameters": {
+          "id": "m1",
+          "text": "about m1"
+        }
+      },
+      "ValidFrom": 1900000000,
+      "ValidTo": 1900003600
+    }
+  },
+  "FutureMessages": null
+})",
+                                     "KEY", key));
+  struct stat info {};
+  ASSERT_EQ(::stat(file_.c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 07777, 0644u);
+  EXPECT_EQ(folder_.Names(), std::vector<std::string>{"telloraMq.json"});
+}
+
+TEST_F(QueueWithFile, LoadingDropsMarksWithoutMessagesAndMessagesWithoutDate) {
+  auto message = [](std::int64_t date) {
+    return UserMessage{{"message", date, false, std::nullopt, std::nullopt}, kStart, kStart + 60};
+  };
+  QueueState marksOnly;
+  marksOnly.UserMapping = {{"alice", 5}};
+  QueueState mixed = marksOnly;
+  mixed.MessageMap = {{5, message(5)}, {6, message(0)}};
+  QueueState mixedLoaded = mixed;
+  mixedLoaded.MessageMap.erase(6);
+  QueueState undatedOnly = marksOnly;
+  undatedOnly.MessageMap = {{6, message(0)}};
+  QueueState undatedLoaded = marksOnly;  // the marks are checked before undated messages go
+
+  const std::pair<QueueState, QueueState> cases[] = {
+      {marksOnly, QueueState{}},
+      {mixed, mixedLoaded},
+      {undatedOnly, undatedLoaded},
+  };
+  for (const auto& [written, loaded] : cases) {
+    WriteText(file_, EncodeQueueFile(written).value());
+    Make()->Save();
+    EXPECT_EQ(ReadText(file_), EncodeQueueFile(loaded).value());
+  }
+  EXPECT_EQ(log_.writer->CountStarting(log::kError, ""), 0) << log_.writer->All();
+}
+
+TEST_F(QueueWithFile, AMissingFileIsTheFirstStart) {
+  auto queue = Make();
+  EXPECT_TRUE(log_.writer->Has(log::kError, "MessageQueueLoad ReadFile error open " + file_ +
+                                                ": No such file or directory"));
+  EXPECT_TRUE(queue->DeQueue("alice").empty());
+  EXPECT_TRUE(folder_.Names().empty());
+}
+
+TEST_F(QueueWithFile, AnUnreadableFileIsKeptAsideAndTheQueueStartsEmpty) {
+  const std::string kept = file_ + ".corrupt";
+  for (const std::string content : {"{\"MessageMap\": {\"1\": {\"Ev", R"({"UserMapping":[1]})"}) {
+    TestLog log;
+    WriteText(file_, content);
+    WriteText(kept, "an older copy");
+    auto queue = MessageQueue::CreateMessageQueue(600, 0, time_, file_, log.log,
+                                                  ZoneNamed("Etc/UTC").value());
+    EXPECT_EQ(log.writer->CountStarting(log::kError, "MessageQueueLoad json.Unmarshal error "), 2)
+        << log.writer->All();
+    EXPECT_TRUE(log.writer->Has(log::kError,
+                                "MessageQueueLoad json.Unmarshal error the unreadable queue file "
+                                "was kept as " +
+                                    kept + "; the queue starts empty"));
+    EXPECT_EQ(ReadText(kept), content);
+    EXPECT_TRUE(queue->DeQueue("alice").empty());
+
+    Put(*queue, "fresh");
+    EXPECT_TRUE(DecodeQueueFile(ReadText(file_)));
+    EXPECT_EQ(ReadText(kept), content);
+  }
+}
+
+TEST_F(QueueWithFile, ARestartBringsBackADeletedCurrentMessageButNotADeletedFutureOne) {
+  {
+    auto queue = Make();
+    Put(*queue, "current", 3);
+    Put(*queue, "future", 3, 1);
+    queue->DeleteMessage("current");  // reaches the file only with the next save
+  }
+  {
+    auto restarted = Make();
+    EXPECT_EQ(ListedIds(*restarted), std::vector<std::string>{"current"});
+    restarted->DeleteMessage("future");  // saved at once
+  }
+  time_->Set(kStart + 3600);
+  EXPECT_EQ(ListedIds(*Make()), std::vector<std::string>{"current"});
+}
+
+TEST_F(QueueWithFile, ValidToAndReplyCodesSurviveARestart) {
+  {
+    auto queue = Make();
+    Put(*queue, "m1", 2);
+    queue->BuildMessageList("alice");  // saves, then records ValidTo
+    EXPECT_EQ(ReadText(file_).find("\"ValidTo\": \""), std::string::npos);
+    TestLog caller;
+    queue->RegisterMessageReturnCode({{"MessageId", "m1"}, {"RC", "Yes"}, {"UserName", "alice"}},
+                                     *caller.log);
+  }
+  auto events = Make()->DeQueue("bob");
+  ASSERT_EQ(events.size(), 1u);
+  EXPECT_EQ(events[0].Parameters->at("ValidTo"), std::to_string(kStart + 7200));
+  EXPECT_EQ(events[0].Replies, (model::TextMap{{"alice", "Yes"}}));
+}
+
+TEST_F(QueueWithFile, AFailedSaveIsLoggedAndMemoryGoesOn) {
+  const std::string unreachable = folder_.File("missing/telloraMq.json");
+  auto queue = Make(unreachable);
+  Put(*queue, "m1");
+  EXPECT_EQ(log_.writer->CountStarting(
+                log::kError, "MessageQueueSave WriteFile error open " + unreachable + ".tmp-"),
+            1)
+      << log_.writer->All();
+  EXPECT_EQ(queue->DeQueue("alice").size(), 1u);
+}
+
+}  // namespace
+}  // namespace tellora::plugin::queue

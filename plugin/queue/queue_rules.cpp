@@ -1,0 +1,121 @@
+// The steps the public operations of MessageQueue are made of; each runs with mutex_ held
+// (load before the queue is shared).
+#include <chrono>
+#include <thread>
+
+#include "plugin/app/process_values.h"
+#include "plugin/queue/clock.h"
+#include "plugin/queue/durable_file.h"
+#include "plugin/queue/message_queue.h"
+#include "plugin/queue/queue_file.h"
+
+namespace tellora::plugin::queue {
+
+namespace {
+
+constexpr const char* kLoadReadError = "MessageQueueLoad ReadFile error";
+constexpr const char* kLoadParseError = "MessageQueueLoad json.Unmarshal error";
+constexpr const char* kSaveEncodeError = "MessageQueueSave json.Marshal error";
+constexpr const char* kSaveWriteError = "MessageQueueSave WriteFile error";
+constexpr const char* kUnreadableSuffix = ".corrupt";
+
+}  // namespace
+
+void MessageQueue::load() {
+  if (fileName_.empty()) return;
+  const std::string txn = app::TransactionID();
+  auto content = ReadWholeFile(fileName_);
+  if (!content) {
+    logger_->Error(txn, kLoadReadError, "%s", content.error().Text());
+    return;
+  }
+  auto decoded = DecodeQueueFile(*content);
+  if (!decoded) {
+    logger_->Error(txn, kLoadParseError, "%s", decoded.error().Text());
+    keepUnreadableFile(*content);
+    return;
+  }
+  state_ = std::move(*decoded);
+  if (state_.MessageMap.empty()) state_.UserMapping.clear();
+  std::erase_if(state_.MessageMap, [](const auto& entry) { return entry.second.Event.Date == 0; });
+}
+
+// The queue starts empty and its next save replaces the file; a copy keeps what the
+// unreadable file held for whoever looks into it.
+void MessageQueue::keepUnreadableFile(const std::string& content) {
+  const std::string txn = app::TransactionID();
+  const std::string copy = fileName_ + kUnreadableSuffix;
+  if (auto kept = WriteFileDurably(copy, content); !kept) {
+    logger_->Error(txn, kLoadParseError, "could not keep the unreadable queue file as %s: %s", copy,
+                   kept.error().Text());
+    return;
+  }
+  logger_->Error(txn, kLoadParseError,
+                 "the unreadable queue file was kept as %s; the queue starts empty", copy);
+}
+
+void MessageQueue::save() {
+  if (fileName_.empty()) return;
+  auto text = EncodeQueueFile(state_);
+  if (!text) {
+    logger_->Error(app::TransactionID(), kSaveEncodeError, "%s", text.error().Text());
+    return;
+  }
+  if (auto written = WriteFileDurably(fileName_, *text); !written) {
+    logger_->Error(app::TransactionID(), kSaveWriteError, "%s", written.error().Text());
+  }
+}
+
+// The pause keeps keys distinct and in the order of entry while the clock goes forward.
+void MessageQueue::addToMessageMap(UserMessage record) {
+  const std::int64_t key = SystemMillis();
+  record.Event.Date = key;
+  state_.MessageMap.insert_or_assign(key, std::move(record));
+  std::this_thread::sleep_for(std::chrono::milliseconds(1));
+}
+
+void MessageQueue::checkFutureMessages(std::int64_t now) {
+  std::vector<UserMessage> waiting;
+  for (auto& record : state_.FutureMessages) {
+    if (record.ValidTo < now) continue;
+    if (record.ValidFrom > now) {
+      waiting.push_back(std::move(record));
+    } else {
+      addToMessageMap(std::move(record));
+    }
+  }
+  state_.FutureMessages = std::move(waiting);
+}
+
+void MessageQueue::cleanQueue(std::int64_t now) {
+  const std::string txn = app::TransactionID();
+  auto& messages = state_.MessageMap;
+  for (auto it = messages.begin(); it != messages.end();) {
+    if (it->second.ValidTo < now) {
+      logger_->Debug(txn, "Expired by time: %v", it->first);
+      it = messages.erase(it);
+    } else {
+      ++it;
+    }
+  }
+  // The map is ordered by key, so the oldest come first.
+  while (messages.size() > size_) {
+    logger_->Debug(txn, "Expired by size: %v", messages.begin()->first);
+    messages.erase(messages.begin());
+  }
+}
+
+std::vector<std::int64_t> MessageQueue::buildKeyArray(std::int64_t from) const {
+  std::vector<std::int64_t> keys;
+  for (auto it = state_.MessageMap.upper_bound(from); it != state_.MessageMap.end(); ++it) {
+    keys.push_back(it->first);
+  }
+  return keys;
+}
+
+std::int64_t MessageQueue::markOf(const std::string& userName) const {
+  auto mark = state_.UserMapping.find(userName);
+  return mark == state_.UserMapping.end() ? -1 : mark->second;
+}
+
+}  // namespace tellora::plugin::queue
