@@ -18,6 +18,20 @@ constexpr auto kPauseAfterAcceptFailure = std::chrono::milliseconds(100);
 }  // namespace
 
 int TelloraServer::Process(namedpipes::Listener& listener) {
+  // Each task holds its count and its stop queue from before it starts, so a
+  // shutdown that comes at once still waits for it and still reaches it.
+  GlobalWait.Add();
+  std::jthread client([this, stop = Flag.Subscribe()] {
+    startClient(stop);
+    GlobalWait.Done();
+  });
+  GlobalWait.Add();
+  uiserver::Server trayChannel(MessageQueue, UIInMessageChan, UIServerPort, Flag, Logger,
+                               AgentCoreConfig);
+  std::jthread trays([this, &trayChannel] {
+    trayChannel.Run();
+    GlobalWait.Done();
+  });
   CheckTelloraTray();
   return processLoop(listener);
 }

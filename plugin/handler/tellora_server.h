@@ -8,9 +8,11 @@
 // tasks are thread-safe themselves.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "common/chan/chan.h"
 #include "common/log/log.h"
@@ -22,6 +24,7 @@
 #include "plugin/queue/message_queue.h"
 #include "plugin/syncflag/flag.h"
 #include "plugin/syncflag/wait_group.h"
+#include "plugin/uiserver/uiserver.h"
 
 namespace tellora::plugin::handler {
 
@@ -36,6 +39,7 @@ struct TelloraServer {
   std::shared_ptr<Chan<std::string>> UIInMessageChan;  // room for 10000
   std::shared_ptr<queue::MessageQueue> MessageQueue;
   std::optional<config::AgentCoreConfig> AgentCoreConfig;
+  std::uint16_t UIServerPort = uiserver::kPort;  // where the trays poll; 0 picks a free port
 
   // Serves until a shutdown request has been answered and every long-running
   // task has ended; returns the exit status of the process.
@@ -52,11 +56,21 @@ struct TelloraServer {
   // Queues a "refreshConfig" event for the trays.
   Status sendUICfgReloadEvent();
 
+  // The agent-bound client: drains the reload and tray-inbound queues until a
+  // token arrives on `stop`, recording reply codes and forwarding every batch
+  // of tray events to the agent.
+  void startClient(syncflag::StopQueue stop);
+  // One request to the agent on a new connection; the body is dropped when
+  // the agent can't be reached.
+  void sendRequestToAgent(const std::string& body, const std::vector<std::string>& headers);
+
  private:
   int processLoop(namedpipes::Listener& listener);
   // True when the request was a shutdown and the process is to end.
   bool handleRequest(namedpipes::Connection& connection);
   void registerRoutes(protocol::Server& server);
+  void refreshTrayConfig();
+  void forwardTrayEvents(const std::string& batch);
   void sendErrorResponse(protocol::Server& server, protocol::ResponseStatus status,
                          std::optional<protocol::Response> response, const Error& error,
                          const std::string& transactionID);

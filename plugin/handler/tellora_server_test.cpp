@@ -73,6 +73,7 @@ class Server : public testing::Test {
         .UIInMessageChan = std::make_shared<Chan<std::string>>(10),
         .MessageQueue = queue_,
         .AgentCoreConfig = std::nullopt,
+        .UIServerPort = 0,
     };
   }
   int RefreshEvents() {

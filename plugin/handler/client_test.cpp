@@ -1,0 +1,199 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <mutex>
+#include <regex>
+#include <thread>
+
+#include "common/protocol/http/server_http.h"
+#include "common/protocol/streams.h"
+#include "plugin/handler/tellora_server.h"
+
+namespace tellora::plugin::handler {
+namespace {
+
+namespace fs = std::filesystem;
+
+log::LogPtr QuietLog() { return std::make_shared<log::Log>(log::Config{}, log::DiscardWriter()); }
+
+// Plays the agent on the plugin-to-agent socket: keeps every request it gets.
+class FakeAgent {
+ public:
+  explicit FakeAgent(const std::string& path) : listener_(*namedpipes::CreatePipe(path, {})) {
+    serving_ = std::thread([this] { Serve(); });
+  }
+  ~FakeAgent() {
+    (void)listener_.Close();
+    serving_.join();
+  }
+  std::vector<protocol::Request> Requests() {
+    std::lock_guard lock(mutex_);
+    return requests_;
+  }
+
+ private:
+  void Serve() {
+    while (auto connection = listener_.Accept()) {
+      protocol::ConnectionReader reader(*connection);
+      protocol::ConnectionWriter writer(*connection);
+      protocol::http::serverHTTP server(&reader, &writer);
+      auto request = server.ReceiveRequest();
+      if (request && *request) {
+        std::lock_guard lock(mutex_);
+        requests_.push_back(**request);
+      }
+      protocol::Response answer;
+      answer.Body = "OK";
+      (void)server.SendResponse(answer);
+      (void)connection->Close();
+    }
+  }
+
+  namedpipes::Listener listener_;
+  std::thread serving_;
+  std::mutex mutex_;
+  std::vector<protocol::Request> requests_;  // guarded by mutex_
+};
+
+class Client : public testing::Test {
+ protected:
+  Client() {
+    fs::create_directories(dir_);
+    auto config = std::make_shared<config::Config>();
+    config->AgentPath.Data = "/data";
+    server_ = std::make_unique<TelloraServer>(TelloraServer{
+        .Cfg = config,
+        .Logger = QuietLog(),
+        .Flag = flag_,
+        .GlobalWait = wait_,
+        .PluginToAgentPipe = (dir_ / "p2a").string(),
+        .AgentToPluginPipe = (dir_ / "a2p").string(),
+        .ReloadChan = std::make_shared<Chan<syncflag::Token>>(1),
+        .UIInMessageChan = std::make_shared<Chan<std::string>>(10),
+        .MessageQueue = queue_,
+        .AgentCoreConfig = std::nullopt,
+        .UIServerPort = 0,
+    });
+  }
+  ~Client() override { fs::remove_all(dir_); }
+
+  // Runs the client until everything queued so far is handled.
+  void RunClientOverQueuedWork() {
+    auto stop = flag_.Subscribe();
+    std::thread client([&] { server_->startClient(stop); });
+    while (server_->UIInMessageChan->Size() > 0 || server_->ReloadChan->Size() > 0) {
+      std::this_thread::yield();
+    }
+    // The last item was taken; a second batch round-trips behind it before we stop.
+    server_->UIInMessageChan->Send("[]");
+    while (server_->UIInMessageChan->Size() > 0) std::this_thread::yield();
+    flag_.Set();
+    client.join();
+  }
+
+  void Enqueue(const std::string& id) {
+    model::UIEvent event;
+    event.Name = "message";
+    event.Parameters = model::TextMap{{"id", id}, {"text", "hello"}};
+    model::BaseUIMessage message;
+    message.ExpirationDate.year = 2999;
+    ASSERT_TRUE(queue_->EnQueue(event, &message).has_value());
+  }
+
+  fs::path dir_ = fs::temp_directory_path() / ("client-" + std::to_string(::getpid()));
+  syncflag::Flag flag_;
+  syncflag::WaitGroup wait_;
+  std::shared_ptr<queue::MessageQueue> queue_ =
+      queue::MessageQueue::CreateMessageQueue(3600, 0, queue::DefaultTimeSource(), "", QuietLog());
+  std::unique_ptr<TelloraServer> server_;
+};
+
+TEST_F(Client, RecordsReplyCodesAndForwardsTheBatchUnchanged) {
+  Enqueue("m1");
+  Enqueue("m2");
+  FakeAgent agent(server_->PluginToAgentPipe);
+  const std::string batch =
+      R"([{"Name":"MessageRC","Date":0,"IsNew":false,"Replies":null,)"
+      R"("Parameters":{"MessageId":"m1","RC":"Yes","UserName":"alice"}},)"
+      R"({"Name":"Task","Date":0,"IsNew":false,"Replies":null,"Parameters":{"cmd":"x"}},)"
+      R"({"Name":"MessageRC","Date":0,"IsNew":false,"Replies":null,)"
+      R"("Parameters":{"MessageId":"m2","RC":"_READ_","UserName":"bob"}}])";
+  server_->UIInMessageChan->Send(batch);
+  RunClientOverQueuedWork();
+
+  auto events = queue_->BuildMessageList("carol");
+  ASSERT_EQ(events.size(), 2u);
+  EXPECT_EQ(events[0].Replies, (model::TextMap{{"alice", "Yes"}}));
+  EXPECT_EQ(events[1].Replies, (model::TextMap{{"bob", "_READ_"}}));
+
+  auto requests = agent.Requests();
+  ASSERT_EQ(requests.size(), 2u);  // the batch, then the empty one that closed the test
+  const auto& forwarded = requests[0];
+  EXPECT_EQ(forwarded.Path, "/data");
+  EXPECT_EQ(*forwarded.Body, batch);
+  EXPECT_EQ(forwarded.Headers.GetKeyValue("User-Agent"), "longRunningPlugin");
+  EXPECT_EQ(forwarded.Headers.GetKeyValue("Vantrel-Plugin-Broker-Path"), "/tellora");
+  EXPECT_EQ(forwarded.Headers.GetKeyValue("Vantrel-Plugin-Persist-Data"), "true");
+  EXPECT_FALSE(forwarded.Headers.Has("Vantrel-Plugin-Event-Id"));
+  const std::regex uuid("[0-9a-f]{8}-[0-9a-f]{4}-4[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12}");
+  EXPECT_TRUE(std::regex_match(forwarded.Headers.GetKeyValue("X-Request-Id"), uuid));
+  EXPECT_NE(forwarded.Headers.GetKeyValue("X-Request-Id"),
+            requests[1].Headers.GetKeyValue("X-Request-Id"));
+}
+
+TEST_F(Client, AnAbsentAgentCostsTheBatchButNotTheReplyCodes) {
+  Enqueue("m1");
+  server_->UIInMessageChan->Send(
+      R"([{"Name":"MessageRC","Parameters":{"MessageId":"m1","RC":"No","UserName":"dan"}}])");
+  server_->UIInMessageChan->Send("not json at all");  // still forwarded, nothing recorded
+  RunClientOverQueuedWork();
+  auto events = queue_->BuildMessageList("carol");
+  ASSERT_EQ(events.size(), 1u);
+  EXPECT_EQ(events[0].Replies, (model::TextMap{{"dan", "No"}}));
+}
+
+TEST_F(Client, AReloadThatCreatesTheTrayConfigurationStartsAndRegistersTheTray) {
+  struct Case {
+    bool before, after;
+    int starts, autorunAdds, autorunRemovals;
+  };
+  const Case cases[] = {
+      {false, true, 1, 1, 0},
+      {true, true, 0, 0, 0},
+      {true, false, 0, 0, 1},
+      {false, false, 0, 0, 0},
+  };
+  for (const auto& c : cases) {
+    bool exists = c.before;
+    int starts = 0, adds = 0, removals = 0;
+    auto saved =
+        std::make_tuple(deploy::TrayConfigExists, deploy::CreateTrayConfig,
+                        deploy::StartTelloraTray, deploy::AddToAutorun, deploy::RemoveFromAutorun);
+    deploy::TrayConfigExists = [&] { return exists; };
+    deploy::CreateTrayConfig = [&]() -> Status {
+      exists = c.after;
+      return {};
+    };
+    deploy::StartTelloraTray = [&] {
+      ++starts;
+      return std::vector<Error>{};
+    };
+    deploy::AddToAutorun = [&](log::Log&) { ++adds; };
+    deploy::RemoveFromAutorun = [&](log::Log&) { ++removals; };
+
+    server_->ReloadChan->Send(syncflag::Token{});
+    RunClientOverQueuedWork();
+    std::tie(deploy::TrayConfigExists, deploy::CreateTrayConfig, deploy::StartTelloraTray,
+             deploy::AddToAutorun, deploy::RemoveFromAutorun) = saved;
+
+    EXPECT_EQ(starts, c.starts) << c.before << c.after;
+    EXPECT_EQ(adds, c.autorunAdds) << c.before << c.after;
+    EXPECT_EQ(removals, c.autorunRemovals) << c.before << c.after;
+    auto events = queue_->DeQueue("u");
+    ASSERT_EQ(events.size(), 1u);
+    EXPECT_EQ(events[0].Name, "refreshConfig");
+  }
+}
+
+}  // namespace
+}  // namespace tellora::plugin::handler

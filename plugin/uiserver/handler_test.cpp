@@ -1,0 +1,225 @@
+#include "plugin/uiserver/handler.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+
+#include "plugin/config/legacy_pem_writer.h"
+#include "plugin/uiserver/test_support.h"
+
+namespace tellora::plugin::uiserver {
+namespace {
+
+using testing::FakeSenders;
+using testing::FakeUsers;
+using testing::Gunzip;
+using testing::ReplySocket;
+using testing::TestLog;
+
+std::string ReplyCode(const std::string& user) {
+  return R"({"Name":"MessageRC","Date":0,"IsNew":false,"Replies":null,)"
+         R"("Parameters":{"MessageId":"m1","RC":"Yes","UserName":")" +
+         user + R"("}})";
+}
+const std::string kTicket = R"({"Name":"Ticket","Date":0,"IsNew":false,"Replies":null,)"
+                            R"("Parameters":{"AssignTo":"","Description":"d","Title":"t"}})";
+const std::string kSenderCheck = "SenderCheck ";
+
+class Handle : public ::testing::Test {
+ protected:
+  Services MakeServices(EndpointFields endpoint = {}) {
+    return {queue, inbound, std::move(endpoint), log.log, senders, users};
+  }
+  void Send(const std::string& datagram, const Services& services) {
+    handle(services, socket, tray, datagram);
+  }
+  void Send(const std::string& datagram) { Send(datagram, MakeServices()); }
+
+  // The text of the only reply sent since the last call.
+  std::string TakeReply() {
+    EXPECT_EQ(socket.sent.size(), 1U);
+    if (socket.sent.empty()) return "";
+    const ReplySocket::Sent sent = socket.sent.front();
+    socket.sent.clear();
+    EXPECT_EQ(sent.to, tray);
+    const auto text = Gunzip(sent.bytes);
+    EXPECT_TRUE(text) << text.error().Text();
+    return text.value_or("");
+  }
+
+  std::vector<std::string> HandedOn() {
+    std::vector<std::string> batches;
+    while (auto batch = inbound->TryReceive()) batches.push_back(*batch);
+    return batches;
+  }
+
+  model::UIEvent Enqueue(const std::string& text) {
+    model::UIEvent event = queue::NewEventWithTime("message");
+    event.Parameters = model::TextMap{{"id", "m1"}, {"text", text}};
+    EXPECT_TRUE(queue->EnQueue(event, nullptr));
+    return event;
+  }
+
+  TestLog log;
+  std::shared_ptr<queue::MessageQueue> queue = testing::MemoryQueue(log.log);
+  std::shared_ptr<Chan<std::string>> inbound = MakeChan<std::string>(10);
+  std::shared_ptr<FakeSenders> senders = std::make_shared<FakeSenders>(1001);
+  std::shared_ptr<FakeUsers> users =
+      std::make_shared<FakeUsers>(std::map<std::string, uid_t>{{"alice", 1001}, {"bob", 1002}});
+  ReplySocket socket;
+  const Endpoint tray{kLoopbackAddress, 50000};
+};
+
+TEST_F(Handle, HandsOnTheBodyAsReceivedBeforeReplying) {
+  const std::string body = "[ " + ReplyCode("alice") + ",\n  " + kTicket + " ]";
+  std::vector<std::string> handedOnAtReply;
+  socket.onWrite = [&] { handedOnAtReply = HandedOn(); };
+  Send("/eventList/alice\n" + body);
+  EXPECT_EQ(handedOnAtReply, std::vector<std::string>{body});
+  EXPECT_EQ(TakeReply(), R"({"Events":null,"EndpointID":"","HelpDeskChatAuth":""})");
+  EXPECT_EQ(log.writer->Size(), 0) << log.writer->All();
+}
+
+TEST_F(Handle, AnEmptyBatchHandsOnNothing) {
+  for (const std::string body : {"[]", "null", " [ ] "}) {
+    Send("/events/alice\n" + body);
+    EXPECT_TRUE(HandedOn().empty()) << body;
+    TakeReply();
+  }
+}
+
+TEST_F(Handle, DropsReplyCodesInAnotherUsersName) {
+  Send("/eventList/alice\n[" + ReplyCode("bob") + ", " + kTicket + "," + ReplyCode("alice") + "]");
+  EXPECT_EQ(HandedOn(), std::vector<std::string>{"[" + kTicket + "," + ReplyCode("alice") + "]"});
+  EXPECT_EQ(log.writer->Count(log::kError, kSenderCheck +
+                                               R"(dropped a MessageRC event for user "bob" from )"
+                                               R"(a request of user "alice")"),
+            1)
+      << log.writer->All();
+  EXPECT_EQ(log.writer->Size(), 1);
+  TakeReply();
+
+  Send("/eventList/alice\n[" + ReplyCode("bob") + "]");
+  EXPECT_TRUE(HandedOn().empty());
+  TakeReply();
+}
+
+TEST_F(Handle, RefusedSenderGetsNoReplyAndHandsOnNothing) {
+  Enqueue("hello");
+  Send("/eventList/bob\n[" + ReplyCode("bob") + "]");
+  EXPECT_TRUE(socket.sent.empty());
+  EXPECT_TRUE(HandedOn().empty());
+  EXPECT_EQ(log.writer->Count(log::kError,
+                              kSenderCheck + R"(request for user "bob" (uid 1002) from uid 1001)"),
+            1)
+      << log.writer->All();
+  EXPECT_EQ(log.writer->Size(), 1);
+  EXPECT_EQ(queue->DeQueue("bob").size(), 1U) << "bob's mark moved";
+}
+
+TEST_F(Handle, IgnoredDatagramsLeaveNoTrace) {
+  const std::vector<std::string> ignored = {
+      "/eventList/alice[]",       "/EventList/alice\n[]",
+      "/eventList/alice\n",       "/eventList/alice\n{\"Name\":\"x\"}",
+      "/eventList/al\xffice\n[]",
+  };
+  for (const auto& datagram : ignored) Send(datagram);
+  EXPECT_TRUE(socket.sent.empty());
+  EXPECT_TRUE(HandedOn().empty());
+  EXPECT_TRUE(senders->asked.empty());
+  EXPECT_EQ(log.writer->Size(), 0) << log.writer->All();
+}
+
+TEST_F(Handle, ReplyFormOfAListing) {
+  Enqueue("Disk almost full");
+  const auto listed = queue->BuildMessageList("probe");  // learns the key and the window
+  ASSERT_EQ(listed.size(), 1U);
+  const std::string date = std::to_string(listed[0].Date);
+  const std::string validTo = listed[0].Parameters->at("ValidTo");
+  const auto event = [&](bool isNew) {
+    return R"({"Name":"message","Date":)" + date + R"(,"IsNew":)" + (isNew ? "true" : "false") +
+           R"(,"Replies":null,"Parameters":{"ValidTo":")" + validTo +
+           R"(","id":"m1","text":"Disk almost full"}})";
+  };
+  const Services services = MakeServices({"endpoint-7", "auth-value"});
+  Send("/eventList/alice\n[]", services);
+  EXPECT_EQ(TakeReply(), R"({"Events":[)" + event(true) +
+                             R"(],"EndpointID":"endpoint-7","HelpDeskChatAuth":"auth-value"})");
+  Send("/eventList/alice\n[]", services);
+  EXPECT_EQ(TakeReply(), R"({"Events":[)" + event(false) +
+                             R"(],"EndpointID":"endpoint-7","HelpDeskChatAuth":"auth-value"})");
+}
+
+TEST_F(Handle, SecondDequeueGetsNoEvents) {
+  Enqueue("hello");
+  Send("/events/alice\n[]");
+  const auto first = model::ParseUIMessage(TakeReply());
+  ASSERT_TRUE(first);
+  ASSERT_EQ(first->Events.size(), 1U);
+  EXPECT_TRUE(first->Events[0].IsNew);
+  Send("/events/alice\n[]");
+  EXPECT_EQ(TakeReply(), R"({"Events":null,"EndpointID":"","HelpDeskChatAuth":""})");
+}
+
+TEST_F(Handle, EmptyUserNameFromRootIsAListing) {
+  senders = std::make_shared<FakeSenders>(0);
+  Enqueue("hello");
+  Send("/eventList/\n[]");
+  const auto reply = model::ParseUIMessage(TakeReply());
+  ASSERT_TRUE(reply);
+  EXPECT_EQ(reply->Events.size(), 1U);
+}
+
+// Random letters barely compress, so each event adds about its own size to the reply.
+std::string Incompressible(std::size_t size, std::mt19937& random) {
+  static constexpr std::string_view kAlphabet =
+      "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+-";
+  std::string text(size, ' ');
+  for (char& c : text) c = kAlphabet[random() % kAlphabet.size()];
+  return text;
+}
+
+TEST_F(Handle, ReplyLargerThanADatagramIsNotSent) {
+  std::mt19937 random(7);
+  for (int i = 0; i < 2; ++i) Enqueue(Incompressible(20000, random));
+  Send("/eventList/alice\n[]");
+  EXPECT_EQ(socket.sent.size(), 1U) << "about 30000 bytes still fit";
+  EXPECT_LE(socket.sent.at(0).bytes.size(), kMaxReplyBytes);
+  socket.sent.clear();
+
+  for (int i = 0; i < 6; ++i) Enqueue(Incompressible(20000, random));
+  Send("/eventList/alice\n[]");
+  EXPECT_TRUE(socket.sent.empty());
+  EXPECT_EQ(log.writer->Size(), 0) << log.writer->All();
+}
+
+TEST(EndpointFieldsOf, PresentOrEmpty) {
+  const std::string passphrase = "pass phrase";
+  auto key = config::GenerateRsaKey(2048);
+  ASSERT_TRUE(key) << key.error().Text();
+  auto pem = config::WriteEncryptedPkcs8Pem(key->get(), passphrase);
+  ASSERT_TRUE(pem) << pem.error().Text();
+  config::AgentCoreConfig core;
+  core.EndpointID = "endpoint-7";
+  core.PrivateKey = *pem;
+  TestLog log;
+  core.BuildHelpDeskChatAuth(log.log, "txn", passphrase);
+  ASSERT_FALSE(core.GetHelpDeskChatAuth().empty()) << log.writer->All();
+
+  const EndpointFields built = EndpointFieldsOf(core);
+  EXPECT_EQ(built.EndpointID, "endpoint-7");
+  EXPECT_EQ(built.HelpDeskChatAuth, core.GetHelpDeskChatAuth());
+
+  config::AgentCoreConfig unbuilt;
+  unbuilt.EndpointID = "endpoint-8";
+  const EndpointFields withoutAuth = EndpointFieldsOf(unbuilt);
+  EXPECT_EQ(withoutAuth.EndpointID, "endpoint-8");
+  EXPECT_EQ(withoutAuth.HelpDeskChatAuth, "");
+
+  const EndpointFields absent = EndpointFieldsOf(std::nullopt);
+  EXPECT_EQ(absent.EndpointID, "");
+  EXPECT_EQ(absent.HelpDeskChatAuth, "");
+}
+
+}  // namespace
+}  // namespace tellora::plugin::uiserver

@@ -1,0 +1,34 @@
+#include "plugin/uiserver/sender_check.h"
+
+#include "common/format/format.h"
+
+namespace tellora::plugin::uiserver {
+
+namespace {
+constexpr uid_t kRootUid = 0;
+}  // namespace
+
+Status CheckSender(SenderIdentity& senders, UserDirectory& users, const Endpoint& source,
+                   const Endpoint& local, const std::string& userName) {
+  if (source.address != kLoopbackAddress) {
+    return Fail(fmt::Sprintf("request for user %q from %s, not from 127.0.0.1", userName,
+                             ToString(source)));
+  }
+  const auto owner = senders.OwnerOf(source, local);
+  if (!owner) {
+    return Fail(fmt::Sprintf("request for user %q from %s with no known owner: %s", userName,
+                             ToString(source), owner.error().Text()));
+  }
+  if (*owner == kRootUid) return {};
+  const auto uid = users.UidOf(userName);
+  if (!uid) {
+    return Fail(
+        fmt::Sprintf("request for user %q from uid %d: %s", userName, *owner, uid.error().Text()));
+  }
+  if (*uid != *owner) {
+    return Fail(fmt::Sprintf("request for user %q (uid %d) from uid %d", userName, *uid, *owner));
+  }
+  return {};
+}
+
+}  // namespace tellora::plugin::uiserver

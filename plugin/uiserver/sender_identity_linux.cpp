@@ -1,0 +1,115 @@
+// The owner of a UDP socket from the kernel's socket diagnostics: one exact
+// SOCK_DIAG_BY_FAMILY request over a NETLINK_SOCK_DIAG socket.
+#include <arpa/inet.h>
+#include <errno.h>
+#include <linux/inet_diag.h>
+#include <linux/netlink.h>
+#include <linux/sock_diag.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <sys/time.h>
+
+#include <system_error>
+
+#include "plugin/uiserver/sender_identity.h"
+#include "plugin/uiserver/unique_fd.h"
+
+namespace tellora::plugin::uiserver {
+
+namespace {
+
+struct DiagRequest {
+  nlmsghdr header;
+  inet_diag_req_v2 body;
+};
+
+constexpr int kAnswerWaitSeconds = 1;  // the kernel answers at once; this only bounds a fault
+
+Error SystemError(std::string_view what, int error) {
+  return Error("socket diagnostics: " + std::string(what) + ": " +
+               std::system_category().message(error));
+}
+
+// The kernel finds the socket the way it routes an arriving datagram: idiag_src is the
+// datagram's source and idiag_dst the receiving socket's own address. To find the sender we
+// ask for the socket that would receive our reply, so our endpoint goes first. This matches
+// connected and unconnected senders alike; the other way round it finds our own socket.
+DiagRequest ExactUdpLookup(const Endpoint& sender, const Endpoint& server) {
+  DiagRequest request{};
+  request.header.nlmsg_len = sizeof request;
+  request.header.nlmsg_type = SOCK_DIAG_BY_FAMILY;
+  request.header.nlmsg_flags = NLM_F_REQUEST;  // no dump: one socket or an error
+  request.header.nlmsg_seq = 1;
+  request.body.sdiag_family = AF_INET;
+  request.body.sdiag_protocol = IPPROTO_UDP;
+  request.body.idiag_states = ~0U;
+  request.body.id.idiag_src[0] = htonl(server.address);
+  request.body.id.idiag_sport = htons(server.port);
+  request.body.id.idiag_dst[0] = htonl(sender.address);
+  request.body.id.idiag_dport = htons(sender.port);
+  request.body.id.idiag_cookie[0] = INET_DIAG_NOCOOKIE;
+  request.body.id.idiag_cookie[1] = INET_DIAG_NOCOOKIE;
+  return request;
+}
+
+Result<UniqueFd> OpenDiagSocket() {
+  UniqueFd fd(::socket(AF_NETLINK, SOCK_DGRAM | SOCK_CLOEXEC, NETLINK_SOCK_DIAG));
+  if (!fd.Valid()) return Fail(SystemError("socket", errno));
+  timeval limit{kAnswerWaitSeconds, 0};
+  if (::setsockopt(fd.Get(), SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit) != 0) {
+    return Fail(SystemError("setsockopt", errno));
+  }
+  return fd;
+}
+
+// The uid in the kernel's answer, after making sure it describes a socket bound at `sender`.
+Result<uid_t> OwnerFromAnswer(const char* answer, std::size_t size, const Endpoint& sender) {
+  const auto* header = reinterpret_cast<const nlmsghdr*>(answer);
+  if (size < sizeof(nlmsghdr) || header->nlmsg_len < sizeof(nlmsghdr) || header->nlmsg_len > size) {
+    return Fail("socket diagnostics: short answer");
+  }
+  if (header->nlmsg_type == NLMSG_ERROR) {
+    const auto* error = static_cast<const nlmsgerr*>(NLMSG_DATA(header));
+    if (error->error == -ENOENT) return Fail("no UDP socket at " + ToString(sender));
+    return Fail(SystemError("answer", -error->error));
+  }
+  if (header->nlmsg_type != SOCK_DIAG_BY_FAMILY ||
+      header->nlmsg_len < NLMSG_LENGTH(sizeof(inet_diag_msg))) {
+    return Fail("socket diagnostics: unexpected answer");
+  }
+  const auto* found = static_cast<const inet_diag_msg*>(NLMSG_DATA(header));
+  if (ntohs(found->id.idiag_sport) != sender.port) {
+    return Fail("socket diagnostics: answer names another socket");
+  }
+  return static_cast<uid_t>(found->idiag_uid);
+}
+
+class NetlinkSenderIdentity final : public SenderIdentity {
+ public:
+  Result<uid_t> OwnerOf(const Endpoint& source, const Endpoint& local) override {
+    auto fd = OpenDiagSocket();
+    if (!fd) return Fail(fd.error());
+    const DiagRequest request = ExactUdpLookup(source, local);
+    sockaddr_nl kernel{};
+    kernel.nl_family = AF_NETLINK;
+    if (::sendto(fd->Get(), &request, sizeof request, 0, reinterpret_cast<sockaddr*>(&kernel),
+                 sizeof kernel) < 0) {
+      return Fail(SystemError("send", errno));
+    }
+    alignas(nlmsghdr) char answer[8192];
+    ssize_t got = 0;
+    do {
+      got = ::recv(fd->Get(), answer, sizeof answer, 0);
+    } while (got < 0 && errno == EINTR);
+    if (got < 0) return Fail(SystemError("receive", errno));
+    return OwnerFromAnswer(answer, static_cast<std::size_t>(got), source);
+  }
+};
+
+}  // namespace
+
+std::shared_ptr<SenderIdentity> SystemSenderIdentity() {
+  return std::make_shared<NetlinkSenderIdentity>();
+}
+
+}  // namespace tellora::plugin::uiserver

@@ -1,0 +1,92 @@
+#include "plugin/app/process_values.h"
+#include "plugin/uiserver/uiserver.h"
+
+namespace tellora::plugin::uiserver {
+
+namespace {
+
+constexpr int kWriteBufferBytes = static_cast<int>(kMaxReplyBytes);
+
+}  // namespace
+
+Server::Server(std::shared_ptr<queue::MessageQueue> messageQueue,
+               std::shared_ptr<Chan<std::string>> inMessageChan, std::uint16_t portNumber,
+               syncflag::Flag& fl, log::LogPtr log,
+               const std::optional<config::AgentCoreConfig>& agentCoreConfig, Options options)
+    // First, so that no token set from here on is missed.
+    : stop_(fl.Subscribe()),
+      address_{kLoopbackAddress, portNumber},
+      options_(std::move(options)),
+      services_{.messageQueue = std::move(messageQueue),
+                .inMessageChan = std::move(inMessageChan),
+                .endpoint = EndpointFieldsOf(agentCoreConfig),
+                .log = std::move(log),
+                .senders = options_.senders,
+                .users = options_.users},
+      buffer_(kReceiveBufferBytes) {}
+
+void Server::Run() {
+  while (true) {
+    auto socket = openSocket();
+    if (!socket) {
+      if (stopArrivedWithin(options_.retryWait)) break;
+      continue;
+    }
+    port_ = (*socket)->LocalEndpoint().port;
+    const Next next = serve(**socket);
+    (*socket)->Close();
+    port_ = 0;
+    if (next == Next::kStop) break;
+  }
+  services_.log->Info(app::TransactionID(), "main context has been cancelled. Stopping uiServer");
+}
+
+Result<SocketPtr> Server::openSocket() {
+  auto socket = options_.listen(address_);
+  if (!socket) {
+    services_.log->Error(app::TransactionID(), "ListenUDP", "%s", socket.error());
+    return socket;
+  }
+  if (auto enlarged = (*socket)->SetWriteBuffer(kWriteBufferBytes); !enlarged) {
+    services_.log->Error(app::TransactionID(), "SetWriteBuffer", "%s", enlarged.error());
+    (*socket)->Close();
+    return Fail(enlarged.error());
+  }
+  return socket;
+}
+
+Server::Next Server::serve(DatagramSocket& socket) {
+  while (!stop_->TryReceive()) {
+    if (auto set = socket.SetReadDeadline(options_.readDeadline); !set) {
+      services_.log->Error(app::TransactionID(), "SetReadDeadline", "%s", set.error());
+      return stopArrivedWithin(options_.retryWait) ? Next::kStop : Next::kListenAgain;
+    }
+    const auto got = socket.ReadFrom(buffer_);
+    if (!got && got.error().timeout) {
+      services_.log->Trace(app::TransactionID(),
+                           "ReadFrom - Timeout while reading buffer and the error is %s",
+                           got.error().error);
+    } else if (!got) {
+      services_.log->Error(app::TransactionID(), "ReadFrom", "%s", got.error().error);
+      return Next::kListenAgain;
+    } else if (!got->truncated) {  // longer than any request: ignored
+      handle(services_, socket, got->source, std::string_view(buffer_.data(), got->size));
+    }
+  }
+  return Next::kStop;
+}
+
+bool Server::stopArrivedWithin(std::chrono::milliseconds wait) {
+  return stop_->ReceiveFor(wait).has_value();
+}
+
+void ServerStart(std::shared_ptr<queue::MessageQueue> messageQueue,
+                 std::shared_ptr<Chan<std::string>> inMessageChan, std::uint16_t portNumber,
+                 syncflag::Flag& fl, log::LogPtr log,
+                 const std::optional<config::AgentCoreConfig>& agentCoreConfig) {
+  Server(std::move(messageQueue), std::move(inMessageChan), portNumber, fl, std::move(log),
+         agentCoreConfig)
+      .Run();
+}
+
+}  // namespace tellora::plugin::uiserver
