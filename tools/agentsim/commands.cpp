@@ -157,6 +157,7 @@ bool RunCommand(Session& session, const std::string& commandLine) {
   auto status = session.plugin.Wait(limit);
   if (!status) return Print("agent-sim: the plugin still runs"), false;
   Print("agent-sim: plugin exited with status " + std::to_string(*status));
+  session.exitReported = true;
   return true;
 }
 

@@ -14,6 +14,7 @@ struct Session {
   const WorkDir& dir;
   PluginProcess& plugin;
   std::chrono::milliseconds answerLimit;
+  bool exitReported = false;  // a wait-exit command printed the plugin's status
 };
 
 // Runs one command; false when it failed (the reason is printed).

@@ -87,7 +87,8 @@ int Run(const Options& options) {
   }
 
   if (auto status = (*plugin)->Wait(std::chrono::milliseconds(0))) {
-    agentsim::Print("agent-sim: plugin exited with status " + std::to_string(*status));
+    if (!session.exitReported)
+      agentsim::Print("agent-sim: plugin exited with status " + std::to_string(*status));
   } else {
     agentsim::Print("agent-sim: ending the plugin");
   }
