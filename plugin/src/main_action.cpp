@@ -11,6 +11,7 @@
 #include "plugin/app/process_values.h"
 #include "plugin/config/agent_core.h"
 #include "plugin/config/config.h"
+#include "plugin/deploy/os_config.h"
 #include "plugin/handler/tellora_server.h"
 #include "plugin/queue/message_queue.h"
 #include "plugin/src/agent_pipe.h"
@@ -91,6 +92,7 @@ Result<int> ExecuteMain(const std::vector<std::string>& args, const log::LogPtr&
 
   app::ProcessValues& values = app::Values();
   TakePositions(args, values);
+  deploy::SetBaseFolder(args.empty() ? "" : args[0]);
   auto& serviceInit = clar::ServiceInit::Instance();
   serviceInit.SetupOsArgs(values.ConfigFile, values.LogFile, args, 1, 2);
   logger->Info(app::TransactionID(), "executeMain");
