@@ -1,47 +1,39 @@
 #include "plugin/deploy/deploy.h"
 
 #include "plugin/app/process_values.h"
+#include "plugin/config/config.h"
+#include "plugin/deploy/autorun.h"
+#include "plugin/deploy/config_writer.h"
+#include "plugin/deploy/install.h"
+#include "plugin/deploy/launch.h"
+#include "plugin/deploy/uninstall.h"
 
 namespace tellora::plugin::deploy {
 
-// Until the tray ships with the plugin there is nothing to install, launch or
-// register: each operation says so and changes nothing.
-namespace {
+std::function<bool()> TrayConfigExists = [] { return trayConfigExists(); };
 
-void SayNothingDeployed(log::Log& logger, std::string_view operation) {
-  logger.Debug(app::TransactionID(), "%s: no tray is deployed", operation);
-}
+std::function<Status()> CreateTrayConfig = [] { return createTrayConfig(); };
 
-}  // namespace
-
-std::function<bool()> TrayConfigExists = [] { return false; };
-
-std::function<Status()> CreateTrayConfig = []() -> Status {
-  SayNothingDeployed(*log::Get(), "CreateTrayConfig");
-  return {};
-};
-
-std::function<Result<InstallResult>()> InstallTelloraTray = []() -> Result<InstallResult> {
-  SayNothingDeployed(*log::Get(), "InstallTelloraTray");
-  return InstallResult::kCurrent;
+std::function<Result<InstallResult>()> InstallTelloraTray = [] {
+  return installTelloraTray(*psProcessList(), *osProcessManager());
 };
 
 std::function<std::vector<Error>()> StartTelloraTray = [] {
-  SayNothingDeployed(*log::Get(), "StartTelloraTray");
-  return std::vector<Error>{};
+  return startTelloraTray(CommandRunner{}, *systemUserAccounts(), *config::SafeConfig.Get(),
+                          *log::Get());
 };
 
 std::function<void(log::Log&)> AddToAutorun = [](log::Log& logger) {
-  SayNothingDeployed(logger, "AddToAutorun");
+  addToAutorunWithLogAndFunc(logger, initAutostartApp);
 };
 
 std::function<void(log::Log&)> RemoveFromAutorun = [](log::Log& logger) {
-  SayNothingDeployed(logger, "RemoveFromAutorun");
+  removeFromAutorunWithLogAndFunc(logger, initAutostartApp);
 };
 
 std::function<Status(log::Log&)> UnInstallTelloraTray = [](log::Log& logger) -> Status {
-  SayNothingDeployed(logger, "UnInstallTelloraTray");
-  return {};
+  return unInstallTelloraTray(*psProcessList(), *osProcessManager(), *config::SafeConfig.Get(),
+                              logger);
 };
 
 }  // namespace tellora::plugin::deploy

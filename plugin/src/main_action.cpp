@@ -14,6 +14,7 @@
 #include "plugin/deploy/os_config.h"
 #include "plugin/handler/tellora_server.h"
 #include "plugin/queue/message_queue.h"
+#include "plugin/scheduler/scheduler.h"
 #include "plugin/src/agent_pipe.h"
 #include "plugin/src/interrupt_watcher.h"
 #include "plugin/src/positions.h"
@@ -115,6 +116,12 @@ Result<int> ExecuteMain(const std::vector<std::string>& args, const log::LogPtr&
   }
   ListeningSocket listening(std::move(*listener), values.AgentToPluginPipe, logger);
   logger->Info(app::TransactionID(), "executeMainPipe");
+
+  std::optional<scheduler::Scheduler> periodicTrayCheck;
+  if ((*pluginConfig)->Scheduler.Enable) {
+    periodicTrayCheck.emplace(logger, *pluginConfig);
+    periodicTrayCheck->Start();
+  }
 
   const auto& tray = (*pluginConfig)->TelloraTray;
   auto messageQueue = queue::MessageQueue::CreateMessageQueue(

@@ -9,7 +9,7 @@
 namespace tellora::plugin::uiserver {
 
 // One gzip member of `data` at level 9 with zlib's plain header: no file name, no comment,
-// modification time 0. An error carries zlib's own text.
+// modification time 0 (gzip::Zip). An error carries zlib's own text.
 Result<std::string> zipData(std::string_view data);
 
 }  // namespace tellora::plugin::uiserver

@@ -1,0 +1,111 @@
+#include "common/gzip/gzip.h"
+
+#include <zlib.h>
+
+#include <algorithm>
+#include <limits>
+
+namespace tellora::gzip {
+
+namespace {
+
+constexpr int kGzipWindowBits = 15 + 16;  // the largest window, with a gzip wrapper
+constexpr int kMemoryLevel = 8;
+constexpr std::size_t kOutputStep = 64 * 1024;
+constexpr std::size_t kMaxFeed = std::numeric_limits<uInt>::max();
+
+Error ZlibError(const z_stream& stream, int code) {
+  return Error(std::string("gzip: ") + (stream.msg != nullptr ? stream.msg : zError(code)));
+}
+
+// Ends an inflate stream on every way out.
+class Inflater {
+ public:
+  Inflater() : code_(inflateInit2(&stream_, kGzipWindowBits)) {}
+  ~Inflater() {
+    if (code_ == Z_OK) inflateEnd(&stream_);
+  }
+  Inflater(const Inflater&) = delete;
+  Inflater& operator=(const Inflater&) = delete;
+
+  int InitCode() const { return code_; }
+  z_stream& Stream() { return stream_; }
+
+ private:
+  z_stream stream_{};
+  int code_;
+};
+
+// Hands zlib the next piece of `data` once it has used up the previous one.
+void Feed(z_stream& stream, std::string_view data, std::size_t& fed) {
+  if (stream.avail_in != 0 || fed == data.size()) return;
+  const std::size_t piece = std::min(data.size() - fed, kMaxFeed);
+  stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.data() + fed));
+  stream.avail_in = static_cast<uInt>(piece);
+  fed += piece;
+}
+
+// Inflates into the end of `out`, never letting it grow past `cap` bytes.
+int InflateStep(z_stream& stream, std::string& out, std::size_t cap) {
+  const std::size_t start = out.size();
+  const std::size_t room = std::min(kOutputStep, cap - start);
+  out.resize(start + room);
+  stream.next_out = reinterpret_cast<Bytef*>(out.data() + start);
+  stream.avail_out = static_cast<uInt>(room);
+  const int code = inflate(&stream, Z_NO_FLUSH);
+  out.resize(start + room - stream.avail_out);
+  return code;
+}
+
+}  // namespace
+
+Result<std::string> Zip(std::string_view data) {
+  if (data.size() > std::numeric_limits<uInt>::max()) return Fail("gzip: input too large");
+  z_stream stream{};
+  int code = deflateInit2(&stream, Z_BEST_COMPRESSION, Z_DEFLATED, kGzipWindowBits, kMemoryLevel,
+                          Z_DEFAULT_STRATEGY);
+  if (code != Z_OK) return Fail(ZlibError(stream, code));
+  // deflateBound covers the whole member, so one call with Z_FINISH completes it.
+  std::string out(deflateBound(&stream, static_cast<uLong>(data.size())), '\0');
+  stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.data()));
+  stream.avail_in = static_cast<uInt>(data.size());
+  stream.next_out = reinterpret_cast<Bytef*>(out.data());
+  stream.avail_out = static_cast<uInt>(out.size());
+  code = deflate(&stream, Z_FINISH);
+  if (code != Z_STREAM_END) {
+    Error failure = ZlibError(stream, code);
+    deflateEnd(&stream);
+    return Fail(std::move(failure));
+  }
+  out.resize(stream.total_out);
+  deflateEnd(&stream);
+  return out;
+}
+
+Result<std::string> Unzip(std::string_view data, std::size_t limit) {
+  Inflater inflater;
+  z_stream& stream = inflater.Stream();
+  if (inflater.InitCode() != Z_OK) return Fail(ZlibError(stream, inflater.InitCode()));
+  // One byte beyond the limit is enough to tell that the content is too long.
+  const std::size_t cap = limit < std::numeric_limits<std::size_t>::max() ? limit + 1 : limit;
+  std::string out;
+  std::size_t fed = 0;
+  for (;;) {
+    Feed(stream, data, fed);
+    const int code = InflateStep(stream, out, cap);
+    if (out.size() > limit) {
+      return Fail("gzip: content longer than " + std::to_string(limit) + " bytes");
+    }
+    const bool inputUsedUp = stream.avail_in == 0 && fed == data.size();
+    if (code == Z_STREAM_END) {
+      if (inputUsedUp) return out;
+      inflateReset(&stream);  // another member follows
+    } else if (code == Z_BUF_ERROR && inputUsedUp) {
+      return Fail("gzip: unexpected end of stream");
+    } else if (code != Z_OK) {
+      return Fail(ZlibError(stream, code));
+    }
+  }
+}
+
+}  // namespace tellora::gzip

@@ -1,0 +1,121 @@
+#include "plugin/deploy/install.h"
+
+#include <sys/stat.h>
+
+#include <cerrno>
+
+#include "plugin/app/process_values.h"
+#include "plugin/config/config.h"
+#include "plugin/config/file_read.h"
+#include "plugin/deploy/install_archive.h"
+#include "plugin/deploy/install_fs.h"
+#include "plugin/deploy/os_config.h"
+
+namespace tellora::plugin::deploy {
+
+namespace {
+
+constexpr mode_t kFolderMode = 0755;
+constexpr char kVersionName[] = "version";
+// Longer version texts are never taken as equal, so a hostile entry can't fill the memory.
+constexpr std::size_t kMaxVersionSize = 64 * 1024;
+
+struct Installation {
+  log::Log& log;
+  std::string txn;
+  OSConfig os;
+  std::string zip;
+  processList& processes;
+  processManager& manager;
+};
+
+Result<std::string> readInstalledVersion(const std::string& dstPath) {
+  const std::string path = joinPath(dstPath, kVersionName);
+  auto file = config::OpenForReading(path);
+  if (!file) return Fail(file.error());
+  return config::ReadToEnd(file->get(), path);
+}
+
+Result<InstallResult> installFully(Installation& in, bool dstMissing) {
+  in.log.Info(in.txn, "InstallTelloraTray - performing full installation");
+  if (dstMissing) {
+    if (auto made = makeDirs(in.os.DstPath, kFolderMode); !made) {
+      return Fail(Error::Wrap(made.error(), "os.MkdirAll(dstPath, 0755)"));
+    }
+  }
+  (void)killProcesses(in.os.ExeFilePath, in.processes, in.manager, in.log);
+  if (auto extracted = extractArchive(in.zip, in.os.DstPath, true); !extracted) {
+    return Fail(extracted.error());
+  }
+  AddToAutorun(in.log);
+  return InstallResult::kInstalled;
+}
+
+Result<InstallResult> replaceInstalled(Installation& in) {
+  in.log.Info(in.txn, "InstallTelloraTray - replacing files");
+  (void)killProcesses(in.os.ExeFilePath, in.processes, in.manager, in.log);
+  if (auto replaced = replaceFiles(in.zip, in.os.DstPath, in.os.ExeFilePath); !replaced) {
+    return Fail(replaced.error());
+  }
+  AddToAutorun(in.log);
+  removeBakFiles(in.os.DstPath);
+  return InstallResult::kUpdated;
+}
+
+Result<InstallResult> install(Installation& in) {
+  if (!checkFile(in.zip)) return Fail("installation ZIP file is missing");
+  const std::string exe = joinPath(in.os.DstPath, in.os.ExeFilePath);
+  const bool dstMissing = pathMissing(in.os.DstPath);
+  const bool exeMissing = pathMissing(exe) && pathMissing(exe + ".bak");
+  if (dstMissing || exeMissing) return installFully(in, dstMissing);
+
+  bool different = true;  // only the ".bak" is left: an earlier replacement was cut short
+  if (!pathMissing(exe)) {
+    auto compared = compareVersions(in.zip, in.os.DstPath);
+    if (!compared) return Fail(Error::Wrap(compared.error(), "compareVersions"));
+    different = *compared;
+  }
+  if (different) return replaceInstalled(in);
+  AddToAutorun(in.log);
+  return InstallResult::kCurrent;
+}
+
+}  // namespace
+
+Result<InstallResult> installTelloraTray(processList& p, processManager& m) {
+  const config::ConfigPtr cfg = config::SafeConfig.Get();
+  const log::LogPtr logger = log::Get();
+  Installation in{.log = *logger,
+                  .txn = app::TransactionID(),
+                  .os = getOSConfig(cfg->TelloraTray),
+                  .zip = joinPath(baseFolder(), cfg->TelloraTray.ZipFileName),
+                  .processes = p,
+                  .manager = m};
+  in.log.Info(in.txn, "Started InstallTelloraTray");
+  auto result = install(in);
+  in.log.Info(in.txn, "Finished InstallTelloraTray");
+  return result;
+}
+
+Status checkFile(const std::string& fileName) {
+  if (pathMissing(fileName)) return Fail(fileName + " does not exist");
+  return {};
+}
+
+Result<bool> compareVersions(const std::string& zipFileName, const std::string& dstPath) {
+  auto archive = Archive::Open(zipFileName);
+  if (!archive) return Fail(archive.error());
+  const auto index = archive->Find(kVersionName);
+  if (!index) return true;
+  auto packed = archive->Read(*index, kMaxVersionSize);
+  if (!packed) return Fail(packed.error());
+  auto installed = readInstalledVersion(dstPath);
+  if (!installed) {
+    log::Get()->Error(app::TransactionID(), "compareVersions - ioutil.ReadAll", "%s",
+                      installed.error().Text());
+    return true;
+  }
+  return packed->size() > kMaxVersionSize || *packed != *installed;
+}
+
+}  // namespace tellora::plugin::deploy

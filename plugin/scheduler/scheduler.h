@@ -1,0 +1,61 @@
+// The periodic tray check: starts the tray for every logged-in user again and
+// again, on the schedule in the configuration's Scheduler.Interval
+// (schedule.h), so that users who logged in later, or whose tray ended, get
+// one. Each run calls deploy::StartTelloraTray on a thread of its own.
+//
+// The schedule is read once, by Start; a later configuration reload does not
+// change it. A schedule that is not valid, or never runs, is written to the
+// log and to standard output, and then nothing runs.
+//
+// Thread-safety: Start and Stop are called by the owner, from one thread.
+// The timer thread and the runs only read the logger and the schedule.
+#pragma once
+
+#include <memory>
+#include <ostream>
+#include <thread>
+
+#include "common/chan/chan.h"
+#include "common/log/log.h"
+#include "plugin/config/config.h"
+#include "plugin/scheduler/clock.h"
+#include "plugin/scheduler/runs.h"
+#include "plugin/scheduler/schedule.h"
+#include "plugin/syncflag/flag.h"
+
+namespace tellora::plugin::scheduler {
+
+// What a scheduler outside production is built with; empty fields take the system's.
+struct Environment {
+  std::shared_ptr<Clock> clock;  // SystemClock() when empty
+  std::ostream* out = nullptr;   // standard output when null
+};
+
+class Scheduler {
+ public:
+  Scheduler(log::LogPtr Logger, config::ConfigPtr Cfg, Environment environment = {});
+  ~Scheduler();  // Stop
+  Scheduler(const Scheduler&) = delete;
+  Scheduler& operator=(const Scheduler&) = delete;
+
+  // Reads the schedule and, when it is valid, starts the timer and returns. Call once.
+  void Start();
+
+  // Ends the timer and waits for the runs in progress. The process's scheduler is never
+  // stopped; tests and owners that end before the process use this.
+  void Stop();
+
+ private:
+  void Reject(const Error& error);
+  void RunTimer(const Schedule& schedule, Time due);
+
+  const log::LogPtr logger_;
+  const config::ConfigPtr cfg_;
+  const std::shared_ptr<Clock> clock_;
+  std::ostream* const out_;
+  Chan<syncflag::Token> stop_{1};  // closed by Stop
+  std::thread timer_;              // touched by the owner only
+  Runs runs_;                      // launched on the timer thread, joined by Stop after it
+};
+
+}  // namespace tellora::plugin::scheduler

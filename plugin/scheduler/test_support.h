@@ -1,0 +1,121 @@
+// Fakes shared by this folder's tests: a logger that keeps its entries, a clock
+// moved by hand, a stand-in for deploy::StartTelloraTray, and RFC 3339 instants.
+#pragma once
+
+#include <date/date.h>
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <functional>
+#include <mutex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "common/chan/select.h"
+#include "common/log/log.h"
+#include "plugin/deploy/deploy.h"
+#include "plugin/scheduler/clock.h"
+#include "plugin/scheduler/schedule.h"
+
+namespace tellora::plugin::scheduler::test_support {
+
+using namespace std::chrono_literals;
+
+// "2024-03-10T03:00:00-04:00" or "...Z" as an instant.
+inline Time Instant(std::string text) {
+  if (!text.empty() && text.back() == 'Z') text.replace(text.size() - 1, 1, "+00:00");
+  std::istringstream in(text);
+  date::sys_time<std::chrono::milliseconds> when;
+  in >> date::parse("%FT%T%Ez", when);
+  EXPECT_FALSE(in.fail()) << text;
+  return when;
+}
+
+class CapturingWriter : public log::Writer {
+ public:
+  Status Write(std::string_view entry) override {
+    std::lock_guard lock(mu_);
+    entries_.emplace_back(entry);
+    return {};
+  }
+  Status Close() override { return {}; }
+
+  std::vector<std::string> Entries() const {
+    std::lock_guard lock(mu_);
+    return entries_;
+  }
+
+  // How many entries hold `text`.
+  int Count(std::string_view text) const {
+    int count = 0;
+    for (const auto& entry : Entries()) count += entry.find(text) != std::string::npos ? 1 : 0;
+    return count;
+  }
+
+ private:
+  mutable std::mutex mu_;
+  std::vector<std::string> entries_;
+};
+
+inline log::LogPtr CapturingLog(const std::shared_ptr<CapturingWriter>& writer) {
+  log::Config config;
+  config.Name = "scheduler-test";
+  config.LogLevel = log::kTrace;
+  config.Destination = log::kDiscard;
+  return std::make_shared<log::Log>(config, writer);
+}
+
+// A wall clock that stands still until the test sets it. Every wait the timer starts is
+// reported on Waits(), so the test knows what the timer waits for and when.
+class FakeClock final : public Clock {
+ public:
+  explicit FakeClock(Time now) : now_(now) {}
+
+  Time Now() override {
+    std::lock_guard lock(mu_);
+    return now_;
+  }
+
+  bool WaitUntil(Time due, Chan<syncflag::Token>& stop) override {
+    waits_.Send(due);
+    while (Now() < due) {
+      if (Select(RecvCase(stop), RecvCase(moved_)).index() == 0) return false;
+    }
+    return true;
+  }
+
+  void Set(Time now) {
+    {
+      std::lock_guard lock(mu_);
+      now_ = now;
+    }
+    moved_.Send({});
+  }
+
+  // The due time of the timer's next wait; nullopt when it started none within 10 s.
+  std::optional<Time> NextWait() { return waits_.ReceiveFor(10s); }
+  // Whether the timer has started a wait that the test has not taken yet.
+  bool WaitPending() const { return waits_.Size() > 0; }
+
+ private:
+  std::mutex mu_;
+  Time now_;  // guarded by mu_
+  Chan<Time> waits_{Chan<Time>::kUnbounded};
+  Chan<syncflag::Token> moved_{Chan<syncflag::Token>::kUnbounded};
+};
+
+// Puts `start` in place of deploy::StartTelloraTray for the life of the object.
+class ReplaceStartTray {
+ public:
+  explicit ReplaceStartTray(std::function<std::vector<Error>()> start)
+      : saved_(std::exchange(deploy::StartTelloraTray, std::move(start))) {}
+  ~ReplaceStartTray() { deploy::StartTelloraTray = std::move(saved_); }
+  ReplaceStartTray(const ReplaceStartTray&) = delete;
+  ReplaceStartTray& operator=(const ReplaceStartTray&) = delete;
+
+ private:
+  std::function<std::vector<Error>()> saved_;
+};
+
+}  // namespace tellora::plugin::scheduler::test_support
