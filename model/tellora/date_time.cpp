@@ -153,4 +153,12 @@ void from_json(const nlohmann::json& j, std::optional<DateTime>& date) {
   date = parsed;
 }
 
+std::chrono::sys_time<std::chrono::nanoseconds> ToInstant(const DateTime& date) {
+  using namespace std::chrono;
+  const sys_days day = year(date.year) / month(static_cast<unsigned>(date.month)) /
+                       std::chrono::day(static_cast<unsigned>(date.day));
+  return day + hours(date.hour) + minutes(date.minute) + seconds(date.second) +
+         nanoseconds(date.nanosecond) - seconds(date.offsetSeconds);
+}
+
 }  // namespace tellora::model

@@ -5,6 +5,7 @@
 // Thread-safety: plain values and pure functions.
 #pragma once
 
+#include <chrono>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
@@ -34,6 +35,9 @@ struct DateTime {
 // optional, zone required. Fields out of range (month 13, February 30th, hour 24, second 60)
 // are errors.
 Result<DateTime> ParseRFC3339(std::string_view text);
+
+// The point in time the fields name in their own offset.
+std::chrono::sys_time<std::chrono::nanoseconds> ToInstant(const DateTime& date);
 
 // For nlohmann and tellora::json: a JSON string in RFC 3339 form; null leaves the value as it
 // is (the optional one becomes empty). Other values throw nlohmann::json::exception, as

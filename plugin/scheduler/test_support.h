@@ -14,6 +14,7 @@
 
 #include "common/chan/select.h"
 #include "common/log/log.h"
+#include "model/tellora/date_time.h"
 #include "plugin/deploy/deploy.h"
 #include "plugin/scheduler/clock.h"
 #include "plugin/scheduler/schedule.h"
@@ -23,13 +24,11 @@ namespace tellora::plugin::scheduler::test_support {
 using namespace std::chrono_literals;
 
 // "2024-03-10T03:00:00-04:00" or "...Z" as an instant.
-inline Time Instant(std::string text) {
-  if (!text.empty() && text.back() == 'Z') text.replace(text.size() - 1, 1, "+00:00");
-  std::istringstream in(text);
-  date::sys_time<std::chrono::milliseconds> when;
-  in >> date::parse("%FT%T%Ez", when);
-  EXPECT_FALSE(in.fail()) << text;
-  return when;
+inline Time Instant(const std::string& text) {
+  auto date = model::ParseRFC3339(text);
+  EXPECT_TRUE(date.has_value()) << text;
+  return std::chrono::time_point_cast<Time::duration>(
+      model::ToInstant(date.value_or(model::DateTime{})));
 }
 
 class CapturingWriter : public log::Writer {

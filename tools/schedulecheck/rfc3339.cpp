@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <sstream>
 
+#include "model/tellora/date_time.h"
+
 namespace tellora::tools::schedulecheck {
 
 namespace {
@@ -27,18 +29,13 @@ std::string FormatRfc3339(std::chrono::system_clock::time_point when, const date
 }
 
 Result<std::chrono::system_clock::time_point> ParseRfc3339(std::string_view text) {
+  // RFC 3339 allows the separator and the zone letter in small letters too.
   std::string normal(text);
-  if (normal.size() > 10 && (normal[10] == 't')) normal[10] = 'T';
-  if (!normal.empty() && (normal.back() == 'Z' || normal.back() == 'z')) {
-    normal.replace(normal.size() - 1, 1, "+00:00");
-  }
-  std::istringstream in(normal);
-  date::sys_time<std::chrono::nanoseconds> when;
-  in >> date::parse("%FT%T%Ez", when);
-  if (in.fail() || in.peek() != std::char_traits<char>::eof()) {
-    return Fail("not an RFC 3339 time: \"" + std::string(text) + "\"");
-  }
-  return std::chrono::time_point_cast<std::chrono::system_clock::duration>(when);
+  if (normal.size() > 10 && normal[10] == 't') normal[10] = 'T';
+  if (!normal.empty() && normal.back() == 'z') normal.back() = 'Z';
+  auto date = model::ParseRFC3339(normal);
+  if (!date) return Fail("not an RFC 3339 time: \"" + std::string(text) + "\"");
+  return std::chrono::time_point_cast<std::chrono::system_clock::duration>(model::ToInstant(*date));
 }
 
 }  // namespace tellora::tools::schedulecheck
