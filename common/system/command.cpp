@@ -1,4 +1,4 @@
-#include "plugin/deploy/command.h"
+#include "common/system/command.h"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -14,7 +14,7 @@
 
 extern char** environ;  // handed on to the child unread
 
-namespace tellora::plugin::deploy {
+namespace tellora::sys {
 
 namespace {
 
@@ -201,4 +201,4 @@ Result<std::string> execCommand(const CommandRunner& runner, const std::string& 
   return runner.Run(command, args);
 }
 
-}  // namespace tellora::plugin::deploy
+}  // namespace tellora::sys

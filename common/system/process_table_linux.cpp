@@ -10,9 +10,9 @@
 #include <filesystem>
 #include <optional>
 
-#include "plugin/deploy/process.h"
+#include "common/system/process_table.h"
 
-namespace tellora::plugin::deploy {
+namespace tellora::sys {
 
 namespace {
 
@@ -92,4 +92,4 @@ std::unique_ptr<processList> psProcessList(const SystemRoot& root) {
 
 std::unique_ptr<processManager> osProcessManager() { return std::make_unique<osManager>(); }
 
-}  // namespace tellora::plugin::deploy
+}  // namespace tellora::sys

@@ -8,9 +8,9 @@
 #include <cerrno>
 #include <cstring>
 
-#include "plugin/deploy/process.h"
+#include "common/system/process_table.h"
 
-namespace tellora::plugin::deploy {
+namespace tellora::sys {
 
 namespace {
 
@@ -76,4 +76,4 @@ std::unique_ptr<processList> psProcessList(const SystemRoot&) {
 
 std::unique_ptr<processManager> osProcessManager() { return std::make_unique<osManager>(); }
 
-}  // namespace tellora::plugin::deploy
+}  // namespace tellora::sys
