@@ -42,10 +42,10 @@ class CapturingWriter : public log::Writer {
   }
   bool Has(std::string_view text) const { return Count(text) > 0; }
 
-  // Entries of level `level` ("INFO", "ERROR", ...) whose message is exactly `message`
-  // (for errors: the code, a blank and the text).
-  int CountExact(std::string_view level, std::string_view message) const {
-    const std::string tail = std::string(level) + " " + std::string(message) + "\n";
+  // Entries of `level` whose message is exactly `message` (for errors: the code, a
+  // blank and the text).
+  int CountExact(const log::LogLevel& level, std::string_view message) const {
+    const std::string tail = level.name + " " + std::string(message) + "\n";
     std::lock_guard lock(mu_);
     return static_cast<int>(std::count_if(entries_.begin(), entries_.end(),
                                           [&](const auto& e) { return e.ends_with(tail); }));

@@ -7,26 +7,26 @@
 namespace tellora::tray {
 
 struct Font {
-  window::NativeHandle PFont;  // null when neither shipped nor installed
+  window::NativeHandle PFont{};  // null when neither shipped nor installed
   bool Underlined = false;     // carried as requested; no view reads it
 };
 
 struct Bitmap {
-  window::NativeHandle Image;
+  window::NativeHandle Image{};
 };
 
 // The ten fonts of the message, history and ticket views, in their order.
 struct MessageFontsDict {
-  Font MessageTitleFont;
-  Font MessageTextFont;
-  Font MessageLinkFont;
-  Font HistoryHeaderFont;
-  Font HistoryTextFont;
-  Font HistoryLinkFont;
-  Font ReplyTextFont;
-  Font TicketHeaderFont;
-  Font TicketTitleFont;
-  Font TicketTextFont;
+  Font MessageTitleFont{};
+  Font MessageTextFont{};
+  Font MessageLinkFont{};
+  Font HistoryHeaderFont{};
+  Font HistoryTextFont{};
+  Font HistoryLinkFont{};
+  Font ReplyTextFont{};
+  Font TicketHeaderFont{};
+  Font TicketTitleFont{};
+  Font TicketTextFont{};
 };
 
 }  // namespace tellora::tray

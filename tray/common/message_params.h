@@ -17,10 +17,10 @@ enum class MessageType : int {
 
 struct MessageParams {
   MessageType Action = MessageType::kMessage;
-  std::string MessageID;    // actions 0 and 1
-  std::string ReplyText;    // the answer, or "_READ_" for a plain read
-  std::string Title;        // ticket title
-  std::string Description;  // ticket description with the contact details
+  std::string MessageID{};    // actions 0 and 1
+  std::string ReplyText{};    // the answer, or "_READ_" for a plain read
+  std::string Title{};        // ticket title
+  std::string Description{};  // ticket description with the contact details
 
   bool operator==(const MessageParams&) const = default;
 };

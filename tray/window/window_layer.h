@@ -60,48 +60,48 @@ struct RunSettings {
   std::int32_t width = 0;
   std::int32_t height = 0;
   bool qaMode = false;
-  NativeHandle messageImage;  // default image of the message views
-  FontsRecord fonts;
+  NativeHandle messageImage{};  // default image of the message views
+  FontsRecord fonts{};
   std::uint32_t titleColor = 0;     // 0xRRGGBB
   WindowEvents* events = nullptr;   // outlives the layer's event loop
 };
 
 // A message pop-up (message view or, for warnings, notification view).
 struct PopupMessage {
-  NativeHandle icon;
-  std::string title;
-  std::string text;
+  NativeHandle icon{};
+  std::string title{};
+  std::string text{};
   bool requireReply = false;
-  std::string messageID;
-  std::vector<std::string> optionsList;
-  NativeHandle replyIcon;
+  std::string messageID{};
+  std::vector<std::string> optionsList{};
+  NativeHandle replyIcon{};
 };
 
 // One message row of the history window.
 struct HistoryMessage {
-  NativeHandle image;
-  std::string text;
+  NativeHandle image{};
+  std::string text{};
   std::int64_t date = 0;  // milliseconds since 1970
   bool replySent = false;
-  std::string replyText;
+  std::string replyText{};
   bool requireReply = false;
-  std::string messageID;
-  std::vector<std::string> optionsList;
-  NativeHandle replyIcon;
-  std::string messageType;  // "message" or "warning"
-  NativeHandle replyWarningIcon;
+  std::string messageID{};
+  std::vector<std::string> optionsList{};
+  NativeHandle replyIcon{};
+  std::string messageType{};  // "message" or "warning"
+  NativeHandle replyWarningIcon{};
 };
 
 // The information list window's content: key, value, key, value, ...; a key
 // starting with "##" is a section heading.
 struct ListWindowContent {
-  std::string title;
-  std::string header;
-  NativeHandle fontBig;
-  NativeHandle fontMedium;
-  NativeHandle fontSmall;
+  std::string title{};
+  std::string header{};
+  NativeHandle fontBig{};
+  NativeHandle fontMedium{};
+  NativeHandle fontSmall{};
   std::uint32_t valueColumnColor = 0;  // 0xRRGGBB
-  std::vector<std::string> flatList;
+  std::vector<std::string> flatList{};
 };
 
 class WindowLayer {
@@ -163,8 +163,10 @@ class ImageCodec {
   virtual ~ImageCodec() = default;
   // Decodes `png` fully; an error when it is not a valid PNG image.
   virtual Status ValidatePng(const std::string& png) = 0;
-  // Decodes a Windows icon file into one image and encodes that as PNG.
-  virtual Result<std::string> IcoToPng(const std::string& ico) = 0;
+  // Decodes a Windows icon file into one image.
+  virtual Result<NativeHandle> DecodeIco(const std::string& ico) = 0;
+  // Encodes an image made by DecodeIco as PNG, with default settings.
+  virtual Result<std::string> EncodePng(const NativeHandle& image) = 0;
 };
 
 }  // namespace tellora::tray::window

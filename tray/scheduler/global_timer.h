@@ -1,0 +1,56 @@
+// The tray's one-shot timer for the message box on screen.
+//
+// SetGlobalTimer arms the timer for a span plus the standard delay and then waits on the
+// calling thread until the timer fires (the callback runs there) or is cancelled. Arming
+// again, or StopGlobalTimer, replaces or disarms the armed timer and ends the wait of the
+// thread that armed it. Once either has returned, the replaced timer's callback is not
+// called unless it had already started.
+//
+// Thread-safety: every operation may be called from any thread. The lock guards only the
+// armed timer's record; waiting and the callback run outside it. The instance must outlive
+// every call of SetGlobalTimer.
+#pragma once
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string_view>
+
+#include "common/error/error.h"
+#include "common/log/log.h"
+
+namespace tellora::tray::scheduler {
+
+// Added to every requested span: a message's box may stay this long past its validity.
+inline constexpr std::chrono::nanoseconds kStandardDelay = std::chrono::minutes(10);
+
+// Called on the arming thread when the timer fires; an error is logged. May be empty.
+using Callback = std::function<Status()>;
+
+class GlobalTimer {
+ public:
+  explicit GlobalTimer(log::LogPtr logger, std::chrono::nanoseconds standardDelay = kStandardDelay);
+  GlobalTimer(const GlobalTimer&) = delete;
+  GlobalTimer& operator=(const GlobalTimer&) = delete;
+
+  // Arms for `expirationDuration` + the standard delay (zero or less fires at once) and waits
+  // until fired or cancelled. `id` is the transaction id of the log lines.
+  void SetGlobalTimer(std::string_view id, std::chrono::nanoseconds expirationDuration,
+                      const Callback& callBack);
+
+  // Disarms the armed timer, if any, and returns at once.
+  void StopGlobalTimer(std::string_view id);
+
+ private:
+  struct Arming;
+
+  const log::LogPtr logger_;
+  const std::chrono::nanoseconds standardDelay_;
+  std::mutex mutex_;
+  // The armed timer together with the cancellation of its waiter: the two are always set and
+  // cleared together. A fired timer stays here until the next stop or arming.
+  std::shared_ptr<Arming> armed_;  // guarded by mutex_
+};
+
+}  // namespace tellora::tray::scheduler
