@@ -71,6 +71,11 @@ bool AgentSockets::WaitForLoggerConnection(std::chrono::milliseconds limit) {
   return changed_.wait_for(lock, limit, [this] { return logger_connected_; });
 }
 
+bool AgentSockets::WaitForRequests(int count, std::chrono::milliseconds limit) {
+  std::unique_lock lock(mutex_);
+  return changed_.wait_for(lock, limit, [&] { return answered_ >= count; });
+}
+
 int AgentSockets::RequestsAnswered() const {
   std::lock_guard lock(mutex_);
   return answered_;
@@ -137,8 +142,11 @@ void AgentSockets::Answer(namedpipes::Connection& connection) {
     Print("agent-sim: plugin to agent: answer not sent: " + sent.error().Text());
     return;
   }
-  std::lock_guard lock(mutex_);
-  ++answered_;
+  {
+    std::lock_guard lock(mutex_);
+    ++answered_;
+  }
+  changed_.notify_all();
 }
 
 }  // namespace tellora::agentsim

@@ -33,6 +33,8 @@ class AgentSockets {
   // True once the plugin has connected to the logger socket.
   bool WaitForLoggerConnection(std::chrono::milliseconds limit);
   int RequestsAnswered() const;
+  // True once `count` requests of the plugin have been answered in all.
+  bool WaitForRequests(int count, std::chrono::milliseconds limit);
 
  private:
   using Socket = boost::asio::local::stream_protocol::socket;

@@ -118,6 +118,12 @@ bool RunCommand(Session& session, const std::string& commandLine) {
   auto* waitExit = app.add_subcommand("wait-exit", "wait for the plugin to end");
   waitExit->add_option("--within", within, "seconds");
   app.add_subcommand("interrupt", "send SIGINT to the plugin");
+  int requestCount = 1;
+  double requestsWithin = 30;
+  auto* waitRequests =
+      app.add_subcommand("wait-requests", "wait until the plugin has sent this many requests");
+  waitRequests->add_option("count", requestCount, "requests in all since the start")->required();
+  waitRequests->add_option("--within", requestsWithin, "seconds");
 
   try {
     app.parse(commandLine, false);
@@ -147,6 +153,15 @@ bool RunCommand(Session& session, const std::string& commandLine) {
     std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
     return true;
   }
+  if (*waitRequests) {
+    auto limit = std::chrono::duration_cast<std::chrono::milliseconds>(
+        std::chrono::duration<double>(requestsWithin));
+    if (session.sockets.WaitForRequests(requestCount, limit)) return true;
+    return Print("agent-sim: the plugin sent " +
+                 std::to_string(session.sockets.RequestsAnswered()) + " requests, not " +
+                 std::to_string(requestCount)),
+           false;
+  }
   if (app.got_subcommand("interrupt")) {
     Print("agent-sim: sending SIGINT to the plugin");
     session.plugin.Signal(SIGINT);
@@ -171,6 +186,7 @@ std::string CommandsHelp() {
          "  send-raw --path P [--body B]\n"
          "  sleep SECONDS\n"
          "  wait-exit [--within SECONDS]\n"
+         "  wait-requests COUNT [--within SECONDS]\n"
          "  interrupt\n";
 }
 

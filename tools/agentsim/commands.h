@@ -5,6 +5,7 @@
 #include <chrono>
 #include <string>
 
+#include "tools/agentsim/agent_sockets.h"
 #include "tools/agentsim/plugin_process.h"
 #include "tools/agentsim/workdir.h"
 
@@ -13,6 +14,7 @@ namespace tellora::agentsim {
 struct Session {
   const WorkDir& dir;
   PluginProcess& plugin;
+  AgentSockets& sockets;
   std::chrono::milliseconds answerLimit;
   bool exitReported = false;  // a wait-exit command printed the plugin's status
 };

@@ -74,7 +74,8 @@ int Run(const Options& options) {
   }
 
   agentsim::Session session{
-      *dir, **plugin, std::chrono::milliseconds(static_cast<long>(options.answerSeconds * 1000))};
+      *dir, **plugin, **sockets,
+      std::chrono::milliseconds(static_cast<long>(options.answerSeconds * 1000))};
   std::vector<std::string> commands = options.commands;
   if (!options.script.empty()) {
     auto lines = ScriptLines(options.script);

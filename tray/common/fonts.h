@@ -8,7 +8,7 @@ namespace tellora::tray {
 
 struct Font {
   window::NativeHandle PFont{};  // null when neither shipped nor installed
-  bool Underlined = false;     // carried as requested; no view reads it
+  bool Underlined = false;       // carried as requested; no view reads it
 };
 
 struct Bitmap {

@@ -19,6 +19,10 @@ namespace tellora::tray::config {
 
 using ParameterMap = std::map<std::string, std::string>;
 
+// The file name an icon address is saved under: the text before the first "?", after
+// its last "/" ("https://x/a/icon.png?v=2" -> "icon.png"; "https://x/" -> "").
+std::string getIconFileName(const std::string& url);
+
 // One configured menu entry. `Action` says what it does ("Run", "OpenUrl", "Text",
 // "Task", "Ticket", "Quit", "Submenu", "Separator"; anything else does nothing).
 struct MenuItem {
@@ -26,7 +30,7 @@ struct MenuItem {
   std::string Tooltip;  // carried, never shown
   std::string Action;
   std::optional<ParameterMap> Parameters;  // absent and empty differ (a "Task" carries it)
-  std::vector<MenuItem> Menu;               // the entries of a "Submenu"
+  std::vector<MenuItem> Menu;              // the entries of a "Submenu"
 
   bool operator==(const MenuItem&) const = default;
 };
@@ -51,7 +55,27 @@ struct Configuration {
   std::vector<KeyValue> ContactDetails;
   bool ShowSystemInformation = false;
 
+  // getIconFileName of MacIconFile, IconFile, IconFileNotification and
+  // RebootNotificationIconFile.
+  std::string GetMacIconFileName() const { return getIconFileName(MacIconFile); }
+  std::string GetIconFileName() const { return getIconFileName(IconFile); }
+  std::string GetIconFileNameNotification() const { return getIconFileName(IconFileNotification); }
+  std::string GetRebootNotificationIconFileName() const {
+    return getIconFileName(RebootNotificationIconFile);
+  }
+
   bool operator==(const Configuration&) const = default;
 };
+
+// Keys are exactly the field names. A Parameters value must be an object of strings;
+// null or absent leaves no map.
+void DecodeFields(json::Decoder& d, Configuration& c);
+void DecodeFields(json::Decoder& d, MenuItem& item);
+void DecodeFields(json::Decoder& d, KeyValue& kv);
+
+// "%+v" prints the fields by name, e.g. {Key:Phone Value:555}; no Parameters print as map[].
+void FormatRecord(fmt::RecordWriter& w, const Configuration& c);
+void FormatRecord(fmt::RecordWriter& w, const MenuItem& item);
+void FormatRecord(fmt::RecordWriter& w, const KeyValue& kv);
 
 }  // namespace tellora::tray::config

@@ -29,10 +29,17 @@ std::string QuoteAll(const std::vector<std::string>& texts) { return fmt::Sprint
 
 }  // namespace
 
-HeadlessWindowLayer::HeadlessWindowLayer(log::LogPtr log) : log_(std::move(log)) {}
+HeadlessWindowLayer::HeadlessWindowLayer(log::LogPtr log)
+    : log_([log = std::move(log)] { return log; }) {}
+
+std::unique_ptr<HeadlessWindowLayer> HeadlessWindowLayer::LoggingToProgramLog() {
+  auto layer = std::make_unique<HeadlessWindowLayer>(nullptr);
+  layer->log_ = [] { return log::Get(); };
+  return layer;
+}
 
 void HeadlessWindowLayer::Record(std::string line) {
-  if (log_) log_->Info("TRANSACTION_ID", "window: %s", line);
+  if (log::LogPtr log = log_()) log->Info("TRANSACTION_ID", "window: %s", line);
   {
     std::lock_guard lock(mu_);
     calls_.push_back(std::move(line));
@@ -82,6 +89,7 @@ Status HeadlessWindowLayer::run(const window::RunSettings& settings) {
   Record(fmt::Sprintf("run width=%d height=%d qaMode=%v", settings.width, settings.height,
                       settings.qaMode));
   settings.events->mainwindow_ready();
+  Record("launched");
   std::unique_lock lock(mu_);
   changed_.wait(lock, [&] { return quitting_; });
   return {};
@@ -128,8 +136,8 @@ window::NativeHandle HeadlessWindowLayer::addMenu(window::NativeHandle menu, std
     number = nextMenu_++;
   }
   window::NativeHandle submenu = Describe("submenu" + std::to_string(number));
-  Record(fmt::Sprintf("addMenu menu=%s title=%q submenu=%s", MenuName(menu), title,
-                      NameOf(submenu)));
+  Record(
+      fmt::Sprintf("addMenu menu=%s title=%q submenu=%s", MenuName(menu), title, NameOf(submenu)));
   return submenu;
 }
 
@@ -152,23 +160,24 @@ void HeadlessWindowLayer::noMessages(window::NativeHandle icon) {
 }
 
 void HeadlessWindowLayer::showMessageWindow(window::PopupMessage m) {
-  Record(fmt::Sprintf("showMessageWindow id=%q title=%q text=%q image=%s reply=%v options=%s "
-                      "replyIcon=%s",
-                      m.messageID, m.title, m.text, NameOf(m.icon), m.requireReply,
-                      QuoteAll(m.optionsList), NameOf(m.replyIcon)));
+  Record(
+      fmt::Sprintf("showMessageWindow id=%q title=%q text=%q image=%s reply=%v options=%s "
+                   "replyIcon=%s",
+                   m.messageID, m.title, m.text, NameOf(m.icon), m.requireReply,
+                   QuoteAll(m.optionsList), NameOf(m.replyIcon)));
 }
 
 void HeadlessWindowLayer::showNotificationWindow(window::PopupMessage m) {
-  Record(fmt::Sprintf("showNotificationWindow id=%q title=%q text=%q image=%s reply=%v "
-                      "options=%s replyIcon=%s",
-                      m.messageID, m.title, m.text, NameOf(m.icon), m.requireReply,
-                      QuoteAll(m.optionsList), NameOf(m.replyIcon)));
+  Record(
+      fmt::Sprintf("showNotificationWindow id=%q title=%q text=%q image=%s reply=%v "
+                   "options=%s replyIcon=%s",
+                   m.messageID, m.title, m.text, NameOf(m.icon), m.requireReply,
+                   QuoteAll(m.optionsList), NameOf(m.replyIcon)));
 }
 
 void HeadlessWindowLayer::createTicket() { Record("createTicket"); }
 
-void HeadlessWindowLayer::showTextWindow(std::string caption, std::string title,
-                                         std::string text) {
+void HeadlessWindowLayer::showTextWindow(std::string caption, std::string title, std::string text) {
   Record(fmt::Sprintf("showTextWindow caption=%q title=%q text=%q", caption, title, text));
 }
 
@@ -181,8 +190,8 @@ void HeadlessWindowLayer::showListWindow(window::ListWindowContent c) {
 
 void HeadlessWindowLayer::postNotification(std::string title, std::string subtitle,
                                            std::string message) {
-  Record(fmt::Sprintf("postNotification title=%q subtitle=%q message=%q", title, subtitle,
-                      message));
+  Record(
+      fmt::Sprintf("postNotification title=%q subtitle=%q message=%q", title, subtitle, message));
 }
 
 void HeadlessWindowLayer::setClipboardText(std::string text) {

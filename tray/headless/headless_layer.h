@@ -9,6 +9,8 @@
 
 #include <chrono>
 #include <condition_variable>
+#include <functional>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <string_view>
@@ -23,8 +25,12 @@ class HeadlessWindowLayer final : public window::WindowLayer {
  public:
   // `log` may be null: then nothing is logged, only recorded.
   explicit HeadlessWindowLayer(log::LogPtr log);
+  // Logs into whatever log::Get() gives at each call, so the program's own logger,
+  // created after the layer, receives the lines.
+  static std::unique_ptr<HeadlessWindowLayer> LoggingToProgramLog();
 
-  // What was shown, one line per call in call order, e.g.
+  // What was shown, one line per call in call order ("run", then "launched" once the
+  // ready callback has returned, ...), e.g.
   // `showMessageWindow title="New Message" text="Hi" id="7" reply=false options=[]`.
   std::vector<std::string> Calls() const;
   // The lines starting with `prefix`.
@@ -66,13 +72,13 @@ class HeadlessWindowLayer final : public window::WindowLayer {
   void Record(std::string line);
   std::string MenuName(const window::NativeHandle& menu) const;
 
-  log::LogPtr log_;
+  std::function<log::LogPtr()> log_;
   mutable std::mutex mu_;
   std::condition_variable changed_;
-  std::vector<std::string> calls_;            // guarded by mu_
-  window::WindowEvents* events_ = nullptr;    // guarded by mu_
-  bool quitting_ = false;                     // guarded by mu_
-  int nextMenu_ = 1;                          // guarded by mu_
+  std::vector<std::string> calls_;          // guarded by mu_
+  window::WindowEvents* events_ = nullptr;  // guarded by mu_
+  bool quitting_ = false;                   // guarded by mu_
+  int nextMenu_ = 1;                        // guarded by mu_
 };
 
 }  // namespace tellora::tray::headless

@@ -35,27 +35,28 @@ struct Fixture {
     params.ready = [this] { ++readyCalls; };
     params.forceUpdate = [this] { ++forcedUpdates; };
     loop = std::jthread([this, params] { EXPECT_TRUE(window.Run(params).has_value()); });
-    ASSERT_TRUE(layer.WaitForCalls("run ", 1, 5s));
+    ASSERT_TRUE(layer.WaitForCalls("launched", 1, 5s));
   }
-  ~Fixture() {
-    layer.quit();
-  }
+  ~Fixture() { layer.quit(); }
 };
 
 TEST(MainWindow, RunFailsOnTheFirstMissingImage) {
   testing::TestLog log;
   headless::HeadlessWindowLayer layer(nullptr);
   std::vector<std::string> asked;
-  MainWindow window(layer, [&](const std::string& file) -> Result<Bitmap> {
-    asked.push_back(file);
-    if (file == "reply.png") return Fail("file not found reply.png");
-    return Bitmap{std::make_shared<int>(1)};
-  }, log.log);
+  MainWindow window(
+      layer,
+      [&](const std::string& file) -> Result<Bitmap> {
+        asked.push_back(file);
+        if (file == "reply.png") return Fail("file not found reply.png");
+        return Bitmap{std::make_shared<int>(1)};
+      },
+      log.log);
   auto result = window.Run({});
   ASSERT_FALSE(result.has_value());
   EXPECT_EQ(result.error().Text(), "file not found reply.png");
-  EXPECT_EQ(asked, (std::vector<std::string>{"task.png", "task_failed.png", "message.png",
-                                             "reply.png"}));
+  EXPECT_EQ(asked,
+            (std::vector<std::string>{"task.png", "task_failed.png", "message.png", "reply.png"}));
   EXPECT_TRUE(layer.CallsStarting("run").empty());
 }
 
@@ -97,18 +98,17 @@ TEST(MainWindow, HistoryRowsUseTheHistoryImages) {
   warning.ReplyOptions = {"Now"};
   warning.ReplySent = true;
   warning.ReplyText = "Now";
-  f.window.setMessageList({MessageListItem{.HeaderText = "Today (1)", .ShowSeparator = true},
-                           warning});
+  f.window.setMessageList(
+      {MessageListItem{.HeaderText = "Today (1)", .ShowSeparator = true}, warning});
   f.window.setMessageList({});
   std::vector<std::string> expected{
-      "clearMessageTable",
-      "addHeader \"Today (1)\" separator=true",
+      "clearMessageTable", "addHeader \"Today (1)\" separator=true",
       "addMessage id=\"1\" text=\"Reboot\" date=5 type=\"warning\" image=Warning_Icon.png "
       "reply=true sent=true replyText=\"Now\" options=[\"Now\"]",
-      "clearMessageTable",
-      "noMessages image=No_Notifications.png"};
+      "clearMessageTable", "noMessages image=No_Notifications.png"};
   auto calls = f.layer.Calls();
-  EXPECT_EQ(std::vector<std::string>(calls.begin() + 1, calls.end()), expected);
+  EXPECT_EQ(std::vector<std::string>(calls.begin() + 2, calls.end()),
+            expected);  // after run, launched
 }
 
 TEST(MainWindow, MenuIdsAreNeverReused) {

@@ -14,7 +14,8 @@ namespace {
 using Seconds = std::chrono::sys_seconds;
 
 date::local_days LocalDay(Seconds instant, const date::time_zone* zone) {
-  if (zone == nullptr) return date::local_days{std::chrono::floor<date::days>(instant).time_since_epoch()};
+  if (zone == nullptr)
+    return date::local_days{std::chrono::floor<date::days>(instant).time_since_epoch()};
   return std::chrono::floor<date::days>(zone->to_local(instant));
 }
 

@@ -22,7 +22,7 @@ struct MessageListItem {
   bool ReplySent = false;
   std::string ReplyText{};  // the user's answer, or "_READ_"
   std::string Text{};
-  std::string Icon{};       // "message" or "warning"
+  std::string Icon{};     // "message" or "warning"
   std::int64_t Date = 0;  // milliseconds since 1970
 
   bool operator==(const MessageListItem&) const = default;

@@ -28,11 +28,10 @@ TEST(BuildListWithGroups, EmptyListHasNoHeaders) {
 }
 
 TEST(BuildListWithGroups, GroupsNewestFirstUnderBothHeaders) {
-  auto rows = buildListWithGroups({Message("old", (kNoon - 3 * 86400) * 1000),
-                                   Message("morning", (kNoon - 3600) * 1000),
-                                   Message("older", (kNoon - 5 * 86400) * 1000),
-                                   Message("now", kNoon * 1000)},
-                                  kNoon, nullptr);
+  auto rows = buildListWithGroups(
+      {Message("old", (kNoon - 3 * 86400) * 1000), Message("morning", (kNoon - 3600) * 1000),
+       Message("older", (kNoon - 5 * 86400) * 1000), Message("now", kNoon * 1000)},
+      kNoon, nullptr);
   EXPECT_EQ(Shape(rows), (std::vector<std::string>{"Today (2)", "now", "morning",
                                                    "Last 30 days (2)", "old", "older"}));
   EXPECT_TRUE(rows[0].ShowSeparator);
@@ -48,14 +47,12 @@ TEST(BuildListWithGroups, OnlyOlderMessagesStillShowTodayHeaderWithZero) {
 TEST(BuildListWithGroups, DayIsTheLocalCalendarDay) {
   const date::time_zone* berlin = date::locate_zone("Europe/Berlin");
   const std::int64_t midnight = 1710025200;  // 2024-03-10 00:00 Berlin
-  auto rows = buildListWithGroups(
-      {Message("yesterday 23:59", (midnight - 60) * 1000),
-       Message("last ms of yesterday", midnight * 1000 - 1),
-       Message("today 00:01", (midnight + 60) * 1000)},
-      midnight + 8 * 3600, berlin);
-  EXPECT_EQ(Shape(rows),
-            (std::vector<std::string>{"Today (1)", "today 00:01", "Last 30 days (2)",
-                                      "last ms of yesterday", "yesterday 23:59"}));
+  auto rows = buildListWithGroups({Message("yesterday 23:59", (midnight - 60) * 1000),
+                                   Message("last ms of yesterday", midnight * 1000 - 1),
+                                   Message("today 00:01", (midnight + 60) * 1000)},
+                                  midnight + 8 * 3600, berlin);
+  EXPECT_EQ(Shape(rows), (std::vector<std::string>{"Today (1)", "today 00:01", "Last 30 days (2)",
+                                                   "last ms of yesterday", "yesterday 23:59"}));
   // 00:30 in Berlin is still the day before in UTC.
   auto halfPast = Message("00:30", (midnight + 1800) * 1000);
   EXPECT_EQ(Shape(buildListWithGroups({halfPast}, midnight + 8 * 3600, berlin)),

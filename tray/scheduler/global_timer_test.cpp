@@ -54,7 +54,7 @@ struct TimerTest : ::testing::Test {
 
   // Entries of a level whose message is exactly `message` (for errors: code, blank, text).
   int Exact(const log::LogLevel& level, std::string_view message) const {
-    return writer->CountExact(level.name, message);
+    return writer->CountExact(level, message);
   }
   int Info(std::string_view message) const { return Exact(log::kInfo, message); }
 };

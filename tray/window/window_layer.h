@@ -62,8 +62,8 @@ struct RunSettings {
   bool qaMode = false;
   NativeHandle messageImage{};  // default image of the message views
   FontsRecord fonts{};
-  std::uint32_t titleColor = 0;     // 0xRRGGBB
-  WindowEvents* events = nullptr;   // outlives the layer's event loop
+  std::uint32_t titleColor = 0;    // 0xRRGGBB
+  WindowEvents* events = nullptr;  // outlives the layer's event loop
 };
 
 // A message pop-up (message view or, for warnings, notification view).

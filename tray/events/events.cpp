@@ -1,0 +1,171 @@
+#include "tray/events/events.h"
+
+#include <charconv>
+#include <thread>
+
+#include "tray/common/transaction_id.h"
+
+namespace tellora::tray::events {
+
+namespace {
+
+std::string Parameter(const model::UIEvent& event, const std::string& name) {
+  if (!event.Parameters) return "";
+  auto found = event.Parameters->find(name);
+  return found == event.Parameters->end() ? "" : found->second;
+}
+
+bool HasParameter(const model::UIEvent& event, const std::string& name) {
+  return event.Parameters && event.Parameters->contains(name);
+}
+
+// Messages and warnings are what the history lists.
+bool IsListedMessage(const model::UIEvent& event) {
+  if (event.Name != "message") return false;
+  const std::string icon = Parameter(event, "icon");
+  return icon == "message" || icon == "warning";
+}
+
+// A decimal 64-bit integer with an optional sign; nullopt for anything else.
+std::optional<std::int64_t> ParseDecimal(const std::string& text) {
+  std::string_view digits = text;
+  if (digits.starts_with('+')) digits.remove_prefix(1);
+  std::int64_t value = 0;
+  auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
+  if (error != std::errc() || end != digits.data() + digits.size() || digits.empty()) {
+    return std::nullopt;
+  }
+  return value;
+}
+
+}  // namespace
+
+EventProcessor::EventProcessor(Dependencies deps)
+    : deps_(std::move(deps)), messageTask_([this] { messageHandler(); }) {}
+
+EventProcessor::~EventProcessor() {
+  messageEventChan_.Close();
+  // Free a message task that waits at the gate or on a shown box's timer.
+  stopping_.store(true);
+  deps_.messageBoxUnLock();
+  if (messageTask_.joinable()) messageTask_.join();
+  deps_.stopGlobalTimer("TRANSACTION_ID");
+  if (timerTask_.joinable()) timerTask_.join();
+}
+
+void EventProcessor::ProcessEvents(const std::vector<model::UIEvent>& list,
+                                   const std::optional<model::UIEvent>& event, StopChan& stop,
+                                   PopoverChan& popoverCh, MenuChan& menuCh) {
+  if (event) processEvent(*event, stop, popoverCh, menuCh);
+  bool modified = forceUpdate_.exchange(false);
+  std::map<std::int64_t, model::UIEvent> seenNow;
+  std::vector<mainwindow::MessageListItem> history;
+  for (const model::UIEvent& item : list) {
+    const bool seen = currentEventList_.contains(item.Date);
+    if (item.IsNew) processEvent(item, stop, popoverCh, menuCh);
+    if (IsListedMessage(item)) {
+      mainwindow::MessageListItem row;
+      row.Text = Parameter(item, "text");
+      row.Icon = Parameter(item, "icon");
+      row.Date = item.Date;
+      row.ID = Parameter(item, "id");
+      row.RequiresReply = buildRequiresReply(item.Parameters);
+      row.ReplyOptions = buildReplyOptions(item.Parameters);
+      if (item.Replies) {
+        if (auto reply = item.Replies->find(deps_.userName); reply != item.Replies->end()) {
+          row.ReplyText = reply->second;
+          row.ReplySent = reply->second != kReadReply;
+        }
+      }
+      history.push_back(std::move(row));
+      if (!seen) modified = true;
+    }
+    seenNow[item.Date] = item;
+  }
+  for (const auto& [date, old] : currentEventList_) {
+    if (!seenNow.contains(date) && IsListedMessage(old)) modified = true;
+  }
+  if (modified) deps_.setMessageList(std::move(history));
+  currentEventList_ = std::move(seenNow);
+}
+
+void EventProcessor::processEvent(const model::UIEvent& event, StopChan& stop,
+                                  PopoverChan& popoverCh, MenuChan& menuCh) {
+  const std::string txn = GetTransactionID();
+  std::this_thread::sleep_for(deps_.processEventDelay);
+  deps_.log->Info(txn, "processEvent event %+v", event);
+  if (event.Name == "message") {
+    messageEventChan_.Send(event);
+  } else if (event.Name == "restart") {
+    deps_.restartApp(stop);
+  } else if (event.Name == "refreshConfig") {
+    RefreshConfig(txn, stop, popoverCh, menuCh);
+  } else if (event.Name == "close") {
+    deps_.stopGlobalTimer(txn);
+    deps_.messageBoxUnLock();
+  }
+}
+
+void EventProcessor::RefreshConfig(const std::string& txn, StopChan& stop, PopoverChan& popoverCh,
+                                   MenuChan& menuCh) {
+  Result<config::Configuration> loaded = deps_.loadConfiguration();
+  if (!loaded) {
+    deps_.log->Error(txn, "LoadConfigurationFailed", "error in loading refreshConfig event %+v",
+                     loaded.error());
+    deps_.quit(stop);
+    return;
+  }
+  auto configuration = std::make_shared<const config::Configuration>(std::move(*loaded));
+  if (configuration->HiddenMode) {
+    deps_.log->Info(txn, "tellora policy disabled");
+    deps_.setHiddenMode(true);
+  } else if (deps_.hiddenMode()) {
+    deps_.log->Info(txn, "tellora policy enabled, tellora tray getting restarted");
+    deps_.restartApp(stop);
+  } else {
+    deps_.log->Info(txn, "refresh tellora tray config : %+v", *configuration);
+    deps_.refresh(configuration, stop, popoverCh, menuCh);
+  }
+  deps_.setHiddenModeFlag(configuration->HiddenMode);
+}
+
+void EventProcessor::messageHandler() {
+  while (std::optional<model::UIEvent> event = messageEventChan_.Receive()) {
+    ShowMessage(*event);
+  }
+}
+
+void EventProcessor::ShowMessage(const model::UIEvent& event) {
+  const std::string id = Parameter(event, "id");
+  deps_.log->Info(id, "messageHandler event %+v", event);
+  deps_.messageBoxLock();
+  if (stopping_.load()) return;
+  if (HasParameter(event, "ValidTo")) {
+    // Not a number counts as 0: not expired, but its timer frees the gate at once.
+    const std::optional<std::int64_t> validTo = ParseDecimal(Parameter(event, "ValidTo"));
+    const std::int64_t now = deps_.nowSeconds();
+    if (validTo && *validTo < now) {
+      deps_.messageBoxUnLock();  // expired: not shown
+      return;
+    }
+    ArmTimer(id, std::chrono::seconds(validTo.value_or(0) - now));
+  }
+  const std::string icon = Parameter(event, "icon");
+  const std::string title = Parameter(event, "title");
+  deps_.messageBoxShow(icon.empty() ? "message" : icon, title.empty() ? "New Message" : title,
+                       Parameter(event, "text"), buildRequiresReply(event.Parameters), id,
+                       buildReplyOptions(event.Parameters));
+}
+
+// The timer waits on a task of its own. Arming a new one cancels the old wait, so the
+// old task ends once the new one has armed; it is joined then.
+void EventProcessor::ArmTimer(const std::string& id, std::chrono::seconds span) {
+  std::jthread previous = std::exchange(timerTask_, std::jthread([this, id, span] {
+                                          deps_.setGlobalTimer(id, span, [this]() -> Status {
+                                            deps_.messageBoxUnLock();
+                                            return {};
+                                          });
+                                        }));
+}
+
+}  // namespace tellora::tray::events

@@ -1,0 +1,270 @@
+#include "tray/events/events.h"
+
+#include <gtest/gtest.h>
+
+#include <condition_variable>
+#include <mutex>
+
+#include "common/testing/testing.h"
+#include "tray/common/message_box_gate.h"
+
+namespace tellora::tray::events {
+namespace {
+
+using namespace std::chrono_literals;
+using mainwindow::MessageListItem;
+
+constexpr std::int64_t kNow = 1'700'000'000;
+
+model::UIEvent Message(std::int64_t date, std::string id, std::string icon, bool isNew,
+                       model::TextMap extra = {}) {
+  model::UIEvent event;
+  event.Name = "message";
+  event.Date = date;
+  event.IsNew = isNew;
+  model::TextMap parameters{{"id", std::move(id)}, {"icon", std::move(icon)}, {"text", "hello"}};
+  parameters.merge(extra);
+  event.Parameters = std::move(parameters);
+  return event;
+}
+
+model::UIEvent Control(std::string name) {
+  model::UIEvent event;
+  event.Name = std::move(name);
+  event.IsNew = true;
+  return event;
+}
+
+// Records what event processing did; the gate is real.
+struct Recorder {
+  testing::TestLog log;
+  MessageBoxGate gate;
+  std::mutex mu;
+  std::vector<std::vector<MessageListItem>> lists;
+  std::vector<std::string> shown;  // "icon|title|text|reply|id"
+  std::vector<std::string> actions;
+  std::vector<std::pair<std::string, std::chrono::seconds>> timers;  // guarded by mu
+  std::condition_variable timerArmed;
+  Chan<std::string> shownChan{Chan<std::string>::kUnbounded};
+  Result<config::Configuration> nextConfiguration = config::Configuration{};
+  bool hidden = false;
+
+  void Act(std::string what) {
+    std::lock_guard lock(mu);
+    actions.push_back(std::move(what));
+  }
+  // The timers armed so far, once at least `count` were (the message task arms them on a
+  // task of its own).
+  std::vector<std::pair<std::string, std::chrono::seconds>> Timers(std::size_t count) {
+    std::unique_lock lock(mu);
+    timerArmed.wait_for(lock, 5s, [&] { return timers.size() >= count; });
+    return timers;
+  }
+  std::vector<std::string> Actions() {
+    std::lock_guard lock(mu);
+    return actions;
+  }
+
+  Dependencies Make() {
+    Dependencies d;
+    d.log = log.log;
+    d.userName = "ann";
+    d.setMessageList = [this](std::vector<MessageListItem> list) {
+      std::lock_guard lock(mu);
+      lists.push_back(std::move(list));
+    };
+    d.messageBoxShow = [this](const std::string& icon, const std::string& title,
+                              const std::string& text, bool reply, const std::string& id,
+                              const std::vector<std::string>&) {
+      shownChan.Send(icon + "|" + title + "|" + text + "|" + (reply ? "reply" : "-") + "|" + id);
+    };
+    d.messageBoxLock = [this] { gate.MessageBoxLock(); };
+    d.messageBoxUnLock = [this] { gate.MessageBoxUnLock(); };
+    d.setGlobalTimer = [this](const std::string& id, std::chrono::seconds span,
+                              std::function<Status()>) {
+      {
+        std::lock_guard lock(mu);
+        timers.emplace_back(id, span);
+      }
+      timerArmed.notify_all();
+    };
+    d.stopGlobalTimer = [this](const std::string&) { Act("stopGlobalTimer"); };
+    d.loadConfiguration = [this] { return nextConfiguration; };
+    d.hiddenMode = [this] { return hidden; };
+    d.setHiddenModeFlag = [this](bool h) { hidden = h; };
+    d.setHiddenMode = [this](bool h) { Act(h ? "hide" : "show"); };
+    d.refresh = [this](std::shared_ptr<const config::Configuration>, StopChan&, PopoverChan&,
+                       MenuChan&) { Act("refresh"); };
+    d.quit = [this](StopChan&) { Act("quit"); };
+    d.restartApp = [this](StopChan&) { Act("restart"); };
+    d.nowSeconds = [] { return kNow; };
+    d.processEventDelay = 0ms;
+    return d;
+  }
+};
+
+struct Fixture {
+  Recorder rec;
+  EventProcessor processor{rec.Make()};
+  StopChan stop{kStopCapacity};
+  PopoverChan popover{0};
+  MenuChan menu{MenuChan::kUnbounded};
+
+  void Process(const std::vector<model::UIEvent>& list,
+               std::optional<model::UIEvent> internal = std::nullopt) {
+    processor.ProcessEvents(list, internal, stop, popover, menu);
+  }
+  std::size_t ListCount() {
+    std::lock_guard lock(rec.mu);
+    return rec.lists.size();
+  }
+  std::vector<MessageListItem> LastList() {
+    std::lock_guard lock(rec.mu);
+    return rec.lists.back();
+  }
+};
+
+TEST(ProcessEvents, FirstAnswerFillsTheHistoryEvenWhenEmpty) {
+  Fixture f;
+  f.Process({});
+  ASSERT_EQ(f.ListCount(), 1u);
+  EXPECT_TRUE(f.LastList().empty());
+  f.Process({});
+  EXPECT_EQ(f.ListCount(), 1u);
+}
+
+TEST(ProcessEvents, RebuildsOnlyWhenListedMessagesChangeOrAnUpdateIsForced) {
+  Fixture f;
+  auto a = Message(1000, "a", "message", false);
+  auto task = Message(2000, "t", "task", false);
+  f.Process({a, task});
+  ASSERT_EQ(f.ListCount(), 1u);
+  ASSERT_EQ(f.LastList().size(), 1u);  // the task is not listed
+  EXPECT_EQ(f.LastList()[0].ID, "a");
+
+  f.Process({a});  // only an unlisted event went away
+  EXPECT_EQ(f.ListCount(), 1u);
+
+  auto answered = a;
+  answered.Replies = model::TextMap{{"ann", "Yes"}};
+  f.Process({answered});  // a reply alone does not rebuild...
+  EXPECT_EQ(f.ListCount(), 1u);
+  f.processor.ForceUpdate();  // ...the next forced update does
+  f.Process({answered});
+  ASSERT_EQ(f.ListCount(), 2u);
+  EXPECT_TRUE(f.LastList()[0].ReplySent);
+  EXPECT_EQ(f.LastList()[0].ReplyText, "Yes");
+
+  auto w = Message(3000, "w", "warning", false,
+                   {{"requiresReply", "true"}, {"replyOptions", "Now,Later"}});
+  f.Process({answered, w});  // a new listed message
+  ASSERT_EQ(f.ListCount(), 3u);
+  EXPECT_EQ(f.LastList()[1].ReplyOptions, (std::vector<std::string>{"Now", "Later"}));
+  EXPECT_TRUE(f.LastList()[1].RequiresReply);
+
+  f.Process({w});  // a listed message went away
+  ASSERT_EQ(f.ListCount(), 4u);
+  EXPECT_EQ(f.LastList().size(), 1u);
+}
+
+TEST(ProcessEvents, ReadMarkerIsNotASentReplyAndOtherUsersDoNotCount) {
+  Fixture f;
+  auto read = Message(1, "r", "message", false);
+  read.Replies = model::TextMap{{"ann", "_READ_"}, {"bob", "Yes"}};
+  auto other = Message(2, "o", "message", false);
+  other.Replies = model::TextMap{{"bob", "No"}};
+  f.Process({read, other});
+  auto list = f.LastList();
+  EXPECT_EQ(list[0].ReplyText, "_READ_");
+  EXPECT_FALSE(list[0].ReplySent);
+  EXPECT_EQ(list[1].ReplyText, "");
+  EXPECT_FALSE(list[1].ReplySent);
+}
+
+TEST(MessageTask, ShowsNewMessagesOneAtATimeBehindTheGate) {
+  Fixture f;
+  f.Process({Message(1, "first", "", true, {{"text", "one"}}),
+             Message(2, "second", "task", true, {{"title", "Job"}})});
+  EXPECT_EQ(f.rec.shownChan.ReceiveFor(5s), "message|New Message|hello|-|first");
+  // The second waits until the first box is read or closed.
+  EXPECT_FALSE(f.rec.shownChan.ReceiveFor(100ms).has_value());
+  f.Process({}, Control("close"));
+  EXPECT_EQ(f.rec.shownChan.ReceiveFor(5s), "task|Job|hello|-|second");
+  EXPECT_EQ(f.rec.Actions(), (std::vector<std::string>{"stopGlobalTimer"}));
+}
+
+TEST(MessageTask, ExpiredMessagesAreListedButNotShown) {
+  Fixture f;
+  f.Process({Message(1, "old", "message", true, {{"ValidTo", std::to_string(kNow - 1)}}),
+             Message(2, "new", "message", true, {{"ValidTo", std::to_string(kNow + 30)}})});
+  EXPECT_EQ(f.rec.shownChan.ReceiveFor(5s), "message|New Message|hello|-|new");
+  EXPECT_EQ(f.LastList().size(), 2u);
+  auto timers = f.rec.Timers(1);
+  ASSERT_EQ(timers.size(), 1u);
+  EXPECT_EQ(timers[0], std::make_pair(std::string("new"), std::chrono::seconds(30)));
+}
+
+TEST(MessageTask, ValidToThatIsNotANumberArmsAnAlreadyExpiredTimer) {
+  Fixture f;
+  f.Process({Message(1, "odd", "message", true, {{"ValidTo", "soon"}})});
+  EXPECT_TRUE(f.rec.shownChan.ReceiveFor(5s).has_value());
+  auto timers = f.rec.Timers(1);
+  ASSERT_EQ(timers.size(), 1u);
+  EXPECT_EQ(timers[0].second, std::chrono::seconds(-kNow));
+}
+
+TEST(RefreshConfig, AppliesThePolicyRules) {
+  struct Case {
+    const char* name;
+    bool loads;
+    bool newHidden;
+    bool wasHidden;
+    std::vector<std::string> actions;
+    bool hiddenAfter;
+    const char* logged;
+  };
+  const std::vector<Case> cases{
+      {"load fails", false, false, false, {"quit"}, false, "LoadConfigurationFailed"},
+      {"load fails while hidden", false, false, true, {"quit"}, true, "LoadConfigurationFailed"},
+      {"policy disables", true, true, false, {"hide"}, true, "tellora policy disabled"},
+      {"policy enables",
+       true,
+       false,
+       true,
+       {"restart"},
+       false,
+       "tellora policy enabled, tellora tray getting restarted"},
+      {"plain refresh", true, false, false, {"refresh"}, false, "refresh tellora tray config : {"},
+  };
+  for (const Case& c : cases) {
+    Fixture f;
+    f.rec.hidden = c.wasHidden;
+    config::Configuration next;
+    next.HiddenMode = c.newHidden;
+    f.rec.nextConfiguration = c.loads ? Result<config::Configuration>(next)
+                                      : Result<config::Configuration>(Fail("open x: missing"));
+    f.Process({}, Control("refreshConfig"));
+    EXPECT_EQ(f.rec.Actions(), c.actions) << c.name;
+    EXPECT_EQ(f.rec.hidden, c.hiddenAfter) << c.name;
+    EXPECT_TRUE(f.rec.log.writer->Has(c.logged)) << c.name;
+  }
+}
+
+TEST(ProcessEvent, RestartAndUnknownNames) {
+  Fixture f;
+  f.Process({Control("restart"), Control("somethingElse")});
+  EXPECT_EQ(f.rec.Actions(), (std::vector<std::string>{"restart"}));
+  EXPECT_EQ(f.rec.log.writer->Count("processEvent event {Name:"), 2);
+}
+
+TEST(ProcessEvent, OldEventsCauseNoAction) {
+  Fixture f;
+  auto restart = Control("restart");
+  restart.IsNew = false;
+  f.Process({restart, Message(1, "m", "message", false)});
+  EXPECT_TRUE(f.rec.Actions().empty());
+  EXPECT_FALSE(f.rec.shownChan.ReceiveFor(50ms).has_value());
+}
+
+}  // namespace
+}  // namespace tellora::tray::events

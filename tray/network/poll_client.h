@@ -1,0 +1,74 @@
+// The tray's poll task, its only link to the plugin. Each poll sends the events waiting in
+// OutEvents with a list request for the current user (udp_send.h), keeps the answer's
+// endpoint identity and help-desk chat value in ReplyValues, and hands the answer's events to
+// event processing; then it pauses and polls again.
+//
+// Only a value in the stop queue ends the loop: found at the start of a poll, or arriving
+// during the pause after one (the next poll would end at once anyway). A poll in progress is
+// always finished first.
+//
+// The login name is determined once, at the start. If that fails the loop logs
+// "UserNameFailed" and tries again after each pause, leaving OutEvents queued: a request
+// under a wrong or empty name would fetch some other user's events.
+//
+// Thread-safety: clientLoop runs on one task; the object and everything it refers to must
+// outlive it. OutEvents may be filled from any thread meanwhile.
+#pragma once
+
+#include <chrono>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "common/error/error.h"
+#include "common/log/log.h"
+#include "model/tellora/ui_event.h"
+#include "tray/common/queues.h"
+#include "tray/network/reply_values.h"
+#include "tray/network/udp_send.h"
+
+namespace tellora::tray::network {
+
+// Event processing: the answer's events (possibly none), an internal event made by the poll
+// task or none, and the queues it passes on.
+using ProcessEventsFunc = std::function<void(
+    const std::vector<model::UIEvent>& events, const std::optional<model::UIEvent>& internalEvent,
+    StopChan& stop, PopoverChan& popoverCh, MenuChan& menuCh)>;
+
+using UserNameSource = std::function<Result<std::string>()>;
+
+// The login name of the process's effective user.
+Result<std::string> CurrentUserName();
+
+struct PollSettings {
+  std::string address{kPluginAddress};
+  std::chrono::milliseconds pause{1000};  // between polls, and after a failed one
+  std::chrono::milliseconds replyWait = kReplyWait;
+};
+
+class PollClient {
+ public:
+  PollClient(OutEventsChan& outEvents, ReplyValues& values, log::LogPtr log,
+             UserNameSource userName = CurrentUserName, PollSettings settings = {});
+
+  // Polls until a stop value arrives. processEvents runs on this task, so no request goes
+  // out before the previous answer has been processed. When an answer's help-desk chat
+  // value appears or disappears, the call gets the internal event "refreshConfig".
+  void clientLoop(StopChan& stop, PopoverChan& popoverCh, MenuChan& menuCh,
+                  const ProcessEventsFunc& processEvents);
+
+ private:
+  std::optional<std::string> Command(StopChan& stop);
+  std::vector<model::UIEvent> TakeOutEvents();
+  std::optional<model::UIEvent> Publish(const model::UIMessage& reply);
+  bool Pause(StopChan& stop);
+
+  OutEventsChan& out_events_;
+  ReplyValues& values_;
+  log::LogPtr log_;
+  UserNameSource user_name_;
+  PollSettings settings_;
+};
+
+}  // namespace tellora::tray::network

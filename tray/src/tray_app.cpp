@@ -1,0 +1,302 @@
+#include "tray/src/tray_app.h"
+
+#include <cstdio>
+#include <memory>
+#include <optional>
+#include <thread>
+
+#include "common/log/program.h"
+#include "common/system/process_table.h"
+#include "common/system/user.h"
+#include "tray/commands/commands.h"
+#include "tray/common/message_box_gate.h"
+#include "tray/common/transaction_id.h"
+#include "tray/config/load.h"
+#include "tray/events/events.h"
+#include "tray/listview/listview.h"
+#include "tray/mainwindow/mainwindow.h"
+#include "tray/network/reply_values.h"
+#include "tray/resources/font_loader.h"
+#include "tray/resources/image_loader.h"
+#include "tray/resources/resource_folders.h"
+#include "tray/scheduler/global_timer.h"
+#include "tray/src/fonts.h"
+#include "tray/src/named_event.h"
+#include "tray/src/single_instance.h"
+#include "tray/sysinfo/sysinfo.h"
+#include "tray/ui/ui.h"
+
+namespace tellora::tray::app {
+
+namespace {
+
+constexpr char kTokenKeyFile[] = "helpdesk_chat_token_key";
+
+log::Config TrayLoggerConfig(const std::string& logFilePath) {
+  log::Config config;
+  config.ServiceName = "TELLORA_TRAY";
+  config.FileName = logFilePath;
+  config.MaxSize = 10;
+  config.MaxBackups = 5;
+  config.MaxAge = 0;
+  config.LogLevel = log::kInfo;
+  config.Destination = log::kFile;
+  return config;
+}
+
+std::string LoginName() {
+  Result<sys::UserAccount> user = sys::CurrentUser();
+  return user ? user->Name : "";
+}
+
+// Every component of the running tray, built once the configuration is known, in
+// dependency order; destroyed in reverse, after the tasks have been stopped.
+class Tray {
+ public:
+  Tray(const TrayOptions& options, log::LogPtr log, config::Configuration configuration)
+      : options_(options),
+        log_(std::move(log)),
+        conf_(std::make_shared<const config::Configuration>(std::move(configuration))),
+        layer_(*options.layer),
+        timer_(log_),
+        window_(
+            layer_, [this](const std::string& file) { return resources::LoadBitmap(layer_, file); },
+            log_, options.forceUpdateDelay),
+        listWindow_(layer_) {}
+
+  ~Tray() { Shutdown(); }
+
+  int Run(const std::string& txn) {
+    listWindow_.Init();
+    if (Status fonts = prepareFonts(MakeFont(), fonts_); !fonts) {
+      log_->Error(txn, "TelloraTrayLoadingFailed", "error in prepare fonts %+v", fonts.error());
+      return 0;
+    }
+    MakeUserInterface();
+    if (Status fonts = ui_->CreateContactDetailsBoxFont(); !fonts) {
+      log_->Error(txn, "TelloraTrayLoadingFailed", "error in prepare fonts %+v", fonts.error());
+      return 0;
+    }
+    MakeCommands();
+    ui_->SetMenuHandler([this](const config::MenuItem& entry, StopChan&) {
+      commands::ExecMenuCommand(commands_, entry);
+    });
+    MakeEventProcessor();
+    namedEvent_.emplace("TelloraTrayStop", [this] {
+      log_->Info(GetTransactionID(),
+                 "[Callback] Tellora tray is stopping after receiving Global Named Event");
+      ui_->Quit(stop_);
+    });
+    log_->Info(txn, "TelloraTray Started in Run mode");
+    mainwindow::RunParams params;
+    params.messageFonts = fonts_;
+    params.ready = [this] { onReady(); };
+    params.qaMode = conf_->QAMode;
+    params.menuCh = &menuCh_;
+    params.popoverCh = &popoverCh_;
+    params.forceUpdate = [this] { events_->ForceUpdate(); };
+    if (Status ran = window_.Run(params); !ran) {
+      log_->Error(txn, "TelloraTrayLoadingFailed", "error in creating main window %+v",
+                  ran.error());
+    }
+    return 0;
+  }
+
+ private:
+  FontMaker MakeFont() {
+    return [this](int size, const std::string& family, int weight, bool underline) {
+      return resources::CreateFontWithWeight(layer_, size, family, weight, underline);
+    };
+  }
+
+  void MakeUserInterface() {
+    ui::Dependencies d;
+    d.window = &window_;
+    d.listWindow = &listWindow_;
+    d.codec = options_.codec;
+    d.log = log_;
+    d.outEvents = &outEvents_;
+    d.helpDeskChat = [this] { return replyValues_.HelpDeskChat(); };
+    d.userName = LoginName;
+    d.findResourceFile = [](const std::string& name) { return resources::FindResourceFile(name); };
+    d.buildSystemInfo = [this] { return sysinfo::BuildSystemInfo(log_); };
+    d.stopGlobalTimer = [this](const std::string& id) { timer_.StopGlobalTimer(id); };
+    d.messageBoxUnLock = [this] { gate_.MessageBoxUnLock(); };
+    d.createFont = MakeFont();
+    ui_ = std::make_unique<ui::UserInterface>(std::move(d));
+  }
+
+  void MakeCommands() {
+    commands_.quit = [this] { ui_->Quit(stop_); };
+    commands_.showTextWindow = [this](const std::string& caption, const std::string& title,
+                                      const std::string& text) {
+      window_.ShowTextWindow(caption, title, text);
+    };
+    commands_.createTicket = [this] { window_.CreateTicket(); };
+    commands_.outEvents = &outEvents_;
+    commands_.endpointID = [this] { return replyValues_.EndpointID(); };
+    commands_.helpDeskChatAuth = [this] { return replyValues_.HelpDeskChatAuth(); };
+    commands_.getUserName = commands::getUserName;
+    commands_.log = log_;
+    // The chat token key is a deployment setting beside the configuration file.
+    const std::string configFile = resources::GetResourcePaths().configFileName;
+    const std::string keyFile = configFile.substr(0, configFile.rfind('/') + 1) + kTokenKeyFile;
+    if (Result<commands::TokenKey> key = commands::LoadTokenKey(keyFile)) {
+      commands_.tokenKey = std::make_shared<const commands::TokenKey>(std::move(*key));
+    } else {
+      log_->Info(GetTransactionID(), "no help-desk chat token key: %v", key.error());
+    }
+  }
+
+  void MakeEventProcessor() {
+    events::Dependencies d;
+    d.log = log_;
+    d.userName = LoginName();
+    d.setMessageList = [this](std::vector<mainwindow::MessageListItem> list) {
+      window_.SetMessageList(std::move(list));
+    };
+    d.messageBoxShow = [this](const std::string& icon, const std::string& title,
+                              const std::string& text, bool reply, const std::string& id,
+                              const std::vector<std::string>& options) {
+      window_.MessageBoxShow(icon, title, text, reply, id, options);
+    };
+    d.messageBoxLock = [this] { gate_.MessageBoxLock(); };
+    d.messageBoxUnLock = [this] { gate_.MessageBoxUnLock(); };
+    d.setGlobalTimer = [this](const std::string& id, std::chrono::seconds span,
+                              std::function<Status()> callBack) {
+      timer_.SetGlobalTimer(id, span, callBack);
+    };
+    d.stopGlobalTimer = [this](const std::string& id) { timer_.StopGlobalTimer(id); };
+    d.loadConfiguration = [this] { return config::LoadConfiguration(log_); };
+    d.hiddenMode = [this] { return ui_->HiddenMode(); };
+    d.setHiddenModeFlag = [this](bool hidden) { ui_->SetHiddenModeFlag(hidden); };
+    d.setHiddenMode = [this](bool hidden) { window_.SetHiddenMode(hidden); };
+    d.refresh = [this](std::shared_ptr<const config::Configuration> configuration, StopChan& stop,
+                       PopoverChan& popoverCh, MenuChan& menuCh) {
+      ui_->Refresh(std::move(configuration), stop, popoverCh, menuCh);
+    };
+    d.quit = [this](StopChan& stop) { ui_->Quit(stop); };
+    d.restartApp = [this](StopChan&) { commands::restartApp(commands_); };
+    d.nowSeconds = [] {
+      return std::chrono::duration_cast<std::chrono::seconds>(
+                 std::chrono::system_clock::now().time_since_epoch())
+          .count();
+    };
+    d.processEventDelay = options_.processEventDelay;
+    events_ = std::make_unique<events::EventProcessor>(std::move(d));
+  }
+
+  // On the main thread, once the application has finished launching.
+  void onReady() {
+    const std::string txn = GetTransactionID();
+    SingleInstanceCheck check{
+        .programPath = options_.args.empty() ? "" : options_.args[0],
+        .currentUserName = []() -> Result<std::string> {
+          Result<sys::UserAccount> user = sys::CurrentUser();
+          if (!user) return Fail(user.error());
+          return user->Name;
+        },
+        .listProcesses =
+            [] {
+              std::unique_ptr<sys::processList> table = sys::psProcessList();
+              return ListProcesses(*table);
+            },
+        .wait = [this] { std::this_thread::sleep_for(options_.secondCopyWait); }};
+    if (checkTelloraIsAlreadyRunning(check)) {
+      log_->Info(txn, "Another copy of tellora tray is running");
+      window_.SetInfo("Tellora tray", "Another copy of tellora tray is running", "Error", 0, 0);
+      ui_->Quit(stop_);
+      return;
+    }
+    ui_->Init();
+    ui_->Refresh(conf_, stop_, popoverCh_, menuCh_);
+    if (!conf_->QAMode && options_.args.size() == 2) {
+      window_.SetInfo("Tellora tray", options_.args[1], "Info", 0, 0);
+    }
+    poll_ = std::make_unique<network::PollClient>(outEvents_, replyValues_, log_,
+                                                  network::CurrentUserName, options_.poll);
+    pollTask_ = std::jthread([this] {
+      poll_->clientLoop(stop_, popoverCh_, menuCh_,
+                        [this](const std::vector<model::UIEvent>& list,
+                               const std::optional<model::UIEvent>& event, StopChan& stop,
+                               PopoverChan& popoverCh, MenuChan& menuCh) {
+                          events_->ProcessEvents(list, event, stop, popoverCh, menuCh);
+                        });
+    });
+  }
+
+  // The window layer has quit. Ends the tasks in the order they depend on each other.
+  void Shutdown() {
+    namedEvent_.reset();
+    if (pollTask_.joinable()) {
+      stop_.TrySend(true);  // Quit has usually put one already
+      pollTask_.join();
+    }
+    events_.reset();  // the message task
+    if (ui_) ui_->StopTasks(menuCh_, popoverCh_);
+    outEvents_.Close();
+  }
+
+  const TrayOptions& options_;
+  log::LogPtr log_;
+  std::shared_ptr<const config::Configuration> conf_;
+  window::WindowLayer& layer_;
+
+  StopChan stop_{kStopCapacity};
+  PopoverChan popoverCh_{0};
+  MenuChan menuCh_{MenuChan::kUnbounded};
+  OutEventsChan outEvents_{kOutEventsCapacity};
+  MessageFontsDict fonts_;
+
+  scheduler::GlobalTimer timer_;
+  MessageBoxGate gate_;
+  network::ReplyValues replyValues_;
+  mainwindow::MainWindow window_;
+  listview::ListViewWindow listWindow_;
+  commands::CommandContext commands_;
+  std::unique_ptr<ui::UserInterface> ui_;
+  std::unique_ptr<events::EventProcessor> events_;
+  std::unique_ptr<network::PollClient> poll_;
+  std::optional<NamedEventListener> namedEvent_;
+  std::jthread pollTask_;
+};
+
+}  // namespace
+
+int RunTray(const TrayOptions& options) {
+  const std::string txn = GetTransactionID();
+  if (!options.args.empty()) util::SetProgramPath(options.args[0]);
+  if (options.homeFolder.empty()) {
+    resources::InitTrayConfig();
+  } else {
+    resources::InitTrayConfig(options.args.empty() ? "" : options.args[0], options.homeFolder);
+  }
+
+  log::Created created = log::Create(TrayLoggerConfig(options.logFilePath));
+  if (created.error || !created.log) {
+    std::printf("%s %s\n", created.error ? created.error->Text().c_str() : "",
+                created.log ? "logger" : "<nil>");
+    return 0;
+  }
+  log::LogPtr log = created.log;
+
+  if (Result<sys::UserAccount> user = sys::CurrentUser()) {
+    log->Info(txn, "TelloraTray Started for user: %s", user->Name);
+  } else {
+    log->Info(txn, "TelloraTray Started");
+  }
+
+  const resources::ResourcePaths paths = resources::GetResourcePaths();
+  Result<config::Configuration> configuration = config::loadConfiguration(
+      paths.resourcesFolders.empty() ? "" : paths.resourcesFolders.front(), paths.configFileName,
+      log);
+  if (!configuration) {
+    log->Error(txn, "TelloraTrayLoadingFailed", "error in loading tellora tray configuration %+v",
+               configuration.error());
+    return 0;
+  }
+  Tray tray(options, log, std::move(*configuration));
+  return tray.Run(txn);
+}
+
+}  // namespace tellora::tray::app

@@ -1,0 +1,37 @@
+// The tray program's entry: sets up logging, reads the configuration, prepares fonts
+// and queues, wires the components, hands the calling thread to the window layer's
+// event loop, and once the application has launched checks for a second copy, builds
+// the menu and starts polling the plugin.
+//
+// Thread-safety: RunTray runs on the process's main thread and owns every task it
+// starts; it returns after they have ended.
+#pragma once
+
+#include <chrono>
+#include <string>
+#include <vector>
+
+#include "common/log/log.h"
+#include "tray/network/poll_client.h"
+#include "tray/window/window_layer.h"
+
+namespace tellora::tray::app {
+
+inline constexpr char kLogFilePath[] = "/opt/Quenlo/log/platform_tellora_tray.log";
+
+struct TrayOptions {
+  std::vector<std::string> args;  // argument zero, then at most one notification text
+  window::WindowLayer* layer = nullptr;
+  window::ImageCodec* codec = nullptr;
+  std::string logFilePath = kLogFilePath;
+  std::string homeFolder;  // the per-user resources live here; empty: the current user's
+  network::PollSettings poll;
+  std::chrono::milliseconds processEventDelay = std::chrono::seconds(1);
+  std::chrono::milliseconds secondCopyWait = std::chrono::seconds(3);
+  std::chrono::milliseconds forceUpdateDelay = std::chrono::seconds(1);
+};
+
+// Runs the tray to its end; the process's exit status.
+int RunTray(const TrayOptions& options);
+
+}  // namespace tellora::tray::app

@@ -1,0 +1,156 @@
+#include <optional>
+#include <string>
+#include <utility>
+
+#include "common/format/format.h"
+#include "common/uuid/uuid.h"
+#include "tray/sysinfo/address.h"
+#include "tray/sysinfo/sysinfo.h"
+
+namespace tellora::tray::sysinfo {
+
+namespace {
+
+using config::KeyValue;
+using Rows = std::vector<KeyValue>;
+
+// Volumes smaller than this are not worth a row.
+constexpr std::uint64_t kLargestTinyVolume = 0xFFFFF;
+
+// One report: its facts, rows and the transaction id of its log lines.
+class Report {
+ public:
+  Report(SystemFacts& facts, log::LogPtr log)
+      : facts_(facts), log_(std::move(log)), txn_(uuid::NewRandom().value_or("")) {}
+
+  Rows Build() {
+    addDeviceRows();
+    addSystemRows();
+    add("##Network", "");
+    fillNetworkInfo();
+    return std::move(rows_);
+  }
+
+ private:
+  void add(std::string key, std::string value) {
+    rows_.push_back({std::move(key), std::move(value)});
+  }
+
+  template <class... A>
+  void logError(std::string_view code, log::Format format, const A&... args) {
+    if (log_) log_->Error(txn_, code, format, args...);
+  }
+
+  void addDeviceRows() {
+    add("##Device", "");
+    if (auto host = facts_.HostName()) add("Computer Name:", *host);
+    if (auto login = facts_.LoginName()) {
+      std::size_t backslash = login->find('\\');
+      if (backslash != std::string::npos) add("Domain:", login->substr(0, backslash));
+      add("Username:", *login);
+    }
+    add("Operating System:", facts_.OSVersion());
+  }
+
+  void addSystemRows() {
+    add("##System", "");
+    ComputerSystem computer = facts_.ComputerInfo();
+    add("Manufacturer", computer.Manufacturer);
+    add("Model", computer.Model);
+    add("Uptime:", getUptime());
+    add("Processor:", facts_.Processor());
+    std::string memory = getSystemMemory();
+    add("Physical Memory (in GB):", memory);
+    add("Virtual Memory (in GB):", memory);
+    auto partitions = facts_.Partitions();
+    if (!partitions) return;
+    for (const std::string& mountPoint : *partitions) {
+      if (mountPoint.empty()) continue;
+      std::string volume = getVolumeInfo(mountPoint);
+      if (!volume.empty()) add("DiskVolumes:", volume);
+    }
+  }
+
+  std::string getUptime() {
+    auto seconds = facts_.UptimeSeconds();
+    if (!seconds) {
+      logError("GetUpTimeFailed", "error getting upTime %+v", seconds.error());
+      return "";
+    }
+    std::uint64_t n = *seconds;
+    return fmt::Sprintf("%d days, %d hours, %d minutes", n / 86400, (n / 3600) % 24, (n / 60) % 60);
+  }
+
+  std::string getSystemMemory() {
+    auto bytes = facts_.TotalMemoryBytes();
+    if (!bytes) {
+      logError("GetSystemMemoryFailed", "error in getting system memory %+v", bytes.error());
+      return "";
+    }
+    return std::to_string(*bytes >> 30);
+  }
+
+  std::string getVolumeInfo(const std::string& mountPoint) {
+    auto usage = facts_.Usage(mountPoint);
+    if (!usage || usage->Total <= kLargestTinyVolume) return "";
+    return fmt::Sprintf("%v (Total=%vmb Free=%vmb)", mountPoint, usage->Total >> 20,
+                        usage->Free >> 20);
+  }
+
+  std::optional<Ipv4> getGatewayAddress() {
+    auto routes = facts_.Routes();
+    if (!routes) {
+      logError("GetGatewayAddressFailed", "error getting gatway address %+v", routes.error());
+      return std::nullopt;
+    }
+    return selectDefaultGateway(*routes);
+  }
+
+  void fillNetworkInfo() {
+    std::optional<Ipv4> gateway = getGatewayAddress();
+    auto interfaces = facts_.Interfaces();
+    if (!interfaces) return;
+    for (const NetworkInterface& networkInterface : *interfaces) {
+      add("Name:", networkInterface.Name);
+      if (!networkInterface.HardwareAddress.empty())
+        add("MAC Address:", hardwareAddressText(networkInterface.HardwareAddress));
+      for (const InterfaceAddress& address : networkInterface.Addresses)
+        addAddressRows(networkInterface.Name, address, gateway);
+      add("", "");
+    }
+  }
+
+  void addAddressRows(const std::string& interfaceName, const InterfaceAddress& address,
+                      const std::optional<Ipv4>& gateway) {
+    IpBytes mask = address.Mask ? *address.Mask : defaultMask(address.Ip);
+    std::string ip = ipText(address.Ip);
+    add("IP:", ip);
+    if (isIpv4Text(ip)) {
+      add("Netmask:", netmaskText(mask));
+      if (ipBelongsToNet(address.Ip, mask, gateway))
+        add("Gateway:", ipText(IpBytes(gateway->begin(), gateway->end())));
+    }
+    // Queried per address rather than per interface, so the rows repeat for each address.
+    DnsDhcpServers servers = facts_.DnsDhcpServerInfo(interfaceName);
+    if (!servers.Dns.empty()) add("DNS Server:", servers.Dns);
+    if (!servers.Dhcp.empty()) add("DHCP Server:", servers.Dhcp);
+  }
+
+  SystemFacts& facts_;
+  log::LogPtr log_;
+  std::string txn_;
+  Rows rows_;
+};
+
+}  // namespace
+
+std::vector<config::KeyValue> BuildSystemInfo(SystemFacts& facts, const log::LogPtr& log) {
+  return Report(facts, log).Build();
+}
+
+std::vector<config::KeyValue> BuildSystemInfo(const log::LogPtr& log) {
+  std::unique_ptr<SystemFacts> facts = NewSystemFacts();
+  return BuildSystemInfo(*facts, log);
+}
+
+}  // namespace tellora::tray::sysinfo
