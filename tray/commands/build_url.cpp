@@ -3,7 +3,7 @@
 
 #include "tray/commands/commands.h"
 #include "tray/commands/five9.h"
-#include "tray/commands/transaction_id.h"
+#include "tray/common/transaction_id.h"
 #include "tray/commands/url.h"
 
 namespace tellora::tray::commands {
@@ -49,7 +49,7 @@ void addUserData(const CommandContext& context, std::string_view userData, Query
 }  // namespace
 
 std::string buildURL(const ParameterMap& parameters, const CommandContext& context) {
-  std::string txn = newTransactionID();
+  std::string txn = GetTransactionID();
   const std::string* address = find(parameters, "URL");
   // An empty address would become a bare query; there is nothing to open.
   if (address == nullptr || address->empty()) return "";

@@ -1,6 +1,6 @@
 #include "tray/commands/commands.h"
 #include "tray/commands/process.h"
-#include "tray/commands/transaction_id.h"
+#include "tray/common/transaction_id.h"
 
 namespace tellora::tray::commands {
 
@@ -22,7 +22,7 @@ RestartSystem systemRestart() {
 }
 
 void restartApp(const CommandContext& context, const RestartSystem& system) {
-  std::string txn = newTransactionID();
+  std::string txn = GetTransactionID();
   if (context.log) context.log->Info(txn, "Starting tellora tray");
   std::optional<std::string> program =
       system.findExecutable ? system.findExecutable() : std::nullopt;

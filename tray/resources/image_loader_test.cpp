@@ -5,7 +5,7 @@
 
 #include <filesystem>
 
-#include "tray/resources/mock_window_layer.h"
+#include "tray/window/mock_window_layer.h"
 #include "tray/resources/resource_test_folders.h"
 
 namespace tellora::tray::resources {

@@ -3,7 +3,7 @@
 #include <utility>
 
 #include "common/format/format.h"
-#include "common/uuid/uuid.h"
+#include "tray/common/transaction_id.h"
 #include "tray/sysinfo/address.h"
 #include "tray/sysinfo/sysinfo.h"
 
@@ -21,7 +21,7 @@ constexpr std::uint64_t kLargestTinyVolume = 0xFFFFF;
 class Report {
  public:
   Report(SystemFacts& facts, log::LogPtr log)
-      : facts_(facts), log_(std::move(log)), txn_(uuid::NewRandom().value_or("")) {}
+      : facts_(facts), log_(std::move(log)), txn_(GetTransactionID()) {}
 
   Rows Build() {
     addDeviceRows();
