@@ -1,6 +1,7 @@
 #include "tray/src/tray_app.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <optional>
 #include <thread>
@@ -99,6 +100,7 @@ class Tray {
       log_->Error(txn, "TelloraTrayLoadingFailed", "error in creating main window %+v",
                   ran.error());
     }
+    if (options_.endProcessOnQuit) std::_Exit(0);  // log entries are written unbuffered
     return 0;
   }
 
@@ -232,9 +234,9 @@ class Tray {
       stop_.TrySend(true);  // Quit has usually put one already
       pollTask_.join();
     }
-    events_.reset();  // the message task
+    events_.reset();     // the message task
+    outEvents_.Close();  // nobody sends them any more; a full queue must not hold a task
     if (ui_) ui_->StopTasks(menuCh_, popoverCh_);
-    outEvents_.Close();
   }
 
   const TrayOptions& options_;

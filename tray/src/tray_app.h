@@ -29,6 +29,10 @@ struct TrayOptions {
   std::chrono::milliseconds processEventDelay = std::chrono::seconds(1);
   std::chrono::milliseconds secondCopyWait = std::chrono::seconds(3);
   std::chrono::milliseconds forceUpdateDelay = std::chrono::seconds(1);
+  // Once the window layer has quit, end the process at once with status 0 instead of
+  // waiting for the tasks: a program started from the menu may still run, and the
+  // menu task waits for it.
+  bool endProcessOnQuit = false;
 };
 
 // Runs the tray to its end; the process's exit status.

@@ -154,7 +154,9 @@ void UserInterface::Refresh(std::shared_ptr<const config::Configuration> configu
 
 void UserInterface::Quit(StopChan& stop) {
   deps_.log->Info(GetTransactionID(), "tellora tray stopped");
-  stop.Send(true);
+  // Two values waiting already tell the poll task to end; waiting for room could hang
+  // forever once the poll task is gone.
+  stop.TrySend(true);
   if (!quitRequested_.exchange(true)) deps_.window->Quit();
 }
 

@@ -78,8 +78,8 @@ class UserInterface {
   // The first call starts the menu and window-event tasks on `menuCh` and `popoverCh`.
   void Refresh(std::shared_ptr<const config::Configuration> configuration, StopChan& stop,
                PopoverChan& popoverCh, MenuChan& menuCh);
-  // Tells the poll task to end (one value into `stop`) and, the first time, the
-  // window layer to quit.
+  // Tells the poll task to end (one value into `stop`, unless two wait there already)
+  // and, the first time, the window layer to quit.
   void Quit(StopChan& stop);
 
   bool HiddenMode() const { return hiddenMode_.load(); }
