@@ -138,6 +138,12 @@ void UserInterface::Refresh(std::shared_ptr<const config::Configuration> configu
   const std::string txn = GetTransactionID();
   auto state = std::make_shared<MenuState>();
   state->conf = configuration;
+  {
+    // The ticket settings change only where a "Create Ticket" entry says otherwise.
+    std::shared_ptr<const MenuState> previous = Menu();
+    state->HelpDeskChatTicket = previous->HelpDeskChatTicket;
+    state->TicketPrefix = previous->TicketPrefix;
+  }
   ApplyIcon(txn, *configuration);
   deps_.window->SetTooltip(configuration->IconTooltip);
   deps_.window->SetTitle(configuration->IconTooltip);
