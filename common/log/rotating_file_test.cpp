@@ -5,6 +5,7 @@
 #include <unistd.h>
 #include <zlib.h>
 
+#include <atomic>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -68,12 +69,13 @@ class RotatingFileTest : public ::testing::Test {
     options.file_name = file.string();
     options.max_size = 1;
     options.bytes_per_megabyte = 10;
-    options.now = [this] { return now_; };
+    options.now = [this] { return now_.load(); };
     return options;
   }
 
   fs::path folder_;
-  system_clock::time_point now_ = kStart;
+  // Read by the file's cleaning task while the test moves it.
+  std::atomic<system_clock::time_point> now_{kStart};
 };
 
 TEST_F(RotatingFileTest, NewFolderIs0755AndNewFile0600) {
@@ -117,7 +119,7 @@ TEST_F(RotatingFileTest, KeepsOnlyTheNewestBackups) {
   RotatingFile writer(options);
   for (int i = 0; i < 4; ++i) {
     ASSERT_TRUE(writer.Write("0123456789"));
-    now_ += 1s;
+    now_.store(now_.load() + 1s);
   }
   writer.WaitIdle();
   EXPECT_EQ(Names(folder_),

@@ -1,0 +1,71 @@
+#include "tray/qt/listwindow/list_table.h"
+
+#include <QPaintEvent>
+#include <QPainter>
+#include <cmath>
+
+namespace tellora::tray::qt {
+
+namespace {
+
+constexpr double kTextIndent = 30;
+constexpr double kLaterSectionPadding = 20;  // the gap above every heading but the first
+constexpr double kLineInset = 30;
+constexpr double kLineAboveBottom = 8;
+
+void PaintText(QPainter& painter, const QString& text, QRectF cell) {
+  if (text.isEmpty()) return;
+  // Like a label: never elided, a long name may run on into the value column's indent.
+  painter.drawText(cell, Qt::AlignLeft | Qt::AlignTop | Qt::TextDontClip, text);
+}
+
+}  // namespace
+
+ListTable::ListTable(QWidget* parent) : QWidget(parent) {
+  setAttribute(Qt::WA_OpaquePaintEvent);
+  setFocusPolicy(Qt::NoFocus);
+}
+
+void ListTable::SetRows(std::vector<ListRow> rows, double nameColumnWidth, double valueColumnWidth,
+                        Style style) {
+  rows_ = std::move(rows);
+  nameColumnWidth_ = nameColumnWidth;
+  style_ = std::move(style);
+  double height = 0;
+  for (const ListRow& row : rows_) height += row.height;
+  setMinimumSize(static_cast<int>(std::ceil(nameColumnWidth + valueColumnWidth)),
+                 static_cast<int>(std::ceil(height)));
+  update();
+}
+
+void ListTable::paintEvent(QPaintEvent* event) {
+  QPainter painter(this);
+  painter.fillRect(event->rect(), palette().base());
+  painter.setPen(style_.color);
+  const QRect dirty = event->rect();
+  double top = 0;
+  for (std::size_t i = 0; i < rows_.size() && top <= dirty.bottom(); ++i) {
+    if (top + rows_[i].height >= dirty.top()) PaintRow(painter, i, top);
+    top += rows_[i].height;
+  }
+}
+
+void ListTable::PaintRow(QPainter& painter, std::size_t index, double top) const {
+  const ListRow& row = rows_[index];
+  const double padding = row.isSectionHeading && index > 0 ? kLaterSectionPadding : 0;
+  const double textTop = top + padding;
+  const double textHeight = row.height - padding;
+  painter.setFont(row.isSectionHeading ? style_.sectionHeadingFont : style_.normalFont);
+  PaintText(painter, QString::fromStdString(row.name),
+            QRectF(kTextIndent, textTop, nameColumnWidth_ - kTextIndent, textHeight));
+  PaintText(painter, QString::fromStdString(row.value),
+            QRectF(nameColumnWidth_ + kTextIndent, textTop,
+                   width() - nameColumnWidth_ - kTextIndent, textHeight));
+  if (row.isSectionHeading) {
+    painter.fillRect(
+        QRectF(kLineInset, top + row.height - kLineAboveBottom, width() - 2 * kLineInset, 1),
+        style_.color);
+  }
+}
+
+}  // namespace tellora::tray::qt
