@@ -38,3 +38,22 @@ function(tellora_test name)
     gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60)
   endif()
 endfunction()
+
+# tellora_qt_test(NAME SOURCES a_test.cpp ... main.cpp [DEPS lib ...])
+# A GoogleTest binary of widget tests: its sources bring their own main (one application
+# object for all tests), and it runs, also when the build lists its tests, on Qt's
+# offscreen platform with a private runtime folder.
+function(tellora_qt_test name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
+  set(runtime ${CMAKE_BINARY_DIR}/xdg)
+  file(MAKE_DIRECTORY ${runtime})
+  file(CHMOD ${runtime} PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE)
+  add_executable(${name} ${ARG_SOURCES})
+  target_compile_options(${name} PRIVATE ${TELLORA_WARNINGS})
+  target_compile_definitions(${name} PRIVATE TELLORA_TEST_RUNTIME_DIR="${runtime}")
+  target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
+  target_link_libraries(${name} PRIVATE ${ARG_DEPS} Qt6::Test GTest::gmock)
+  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
+    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;XDG_RUNTIME_DIR=${runtime}")
+endfunction()

@@ -1,0 +1,57 @@
+#include "tray/qt/fonts_images.h"
+
+#include <QByteArray>
+#include <QFontDatabase>
+#include <QRawFont>
+
+namespace tellora::tray::qt {
+
+namespace {
+
+QByteArray Bytes(const std::string& data) {
+  return QByteArray(data.data(), static_cast<qsizetype>(data.size()));
+}
+
+}  // namespace
+
+window::NativeHandle CreateFont(int size, const std::string& family, bool bold) {
+  const QString name = QString::fromStdString(family);
+  if (!QFontDatabase::families().contains(name, Qt::CaseInsensitive)) return nullptr;
+  auto font = std::make_shared<QFont>(name);
+  font->setPixelSize(size);
+  font->setBold(bold);
+  return font;
+}
+
+Result<window::NativeHandle> CreateFontFromData(const std::string& fontBytes, int size) {
+  const QByteArray data = Bytes(fontBytes);
+  const int id = QFontDatabase::addApplicationFontFromData(data);
+  if (id < 0) return Fail("font: the data is not a font file Qt can read");
+  const QStringList families = QFontDatabase::applicationFontFamilies(id);
+  if (families.isEmpty()) return Fail("font: the font file names no family");
+  // The database finds a face by family and style: take the style the file itself
+  // declares, so that e.g. the "Medium" file of a family gives its medium face.
+  const QRawFont raw(data, size);
+  const QString family = families.front();
+  auto font = std::make_shared<QFont>(raw.isValid() && !raw.styleName().isEmpty()
+                                          ? QFontDatabase::font(family, raw.styleName(), size)
+                                          : QFont(family));
+  font->setPixelSize(size);
+  return window::NativeHandle(std::move(font));
+}
+
+Result<window::NativeHandle> BuildImage(const std::string& imageBytes) {
+  auto image = std::make_shared<QImage>();
+  if (!image->loadFromData(Bytes(imageBytes))) return Fail("image: cannot decode the image data");
+  return window::NativeHandle(std::move(image));
+}
+
+QFont FontOr(const window::NativeHandle& handle, const QFont& fallback) {
+  return handle ? *static_cast<const QFont*>(handle.get()) : fallback;
+}
+
+QImage ImageOf(const window::NativeHandle& handle) {
+  return handle ? *static_cast<const QImage*>(handle.get()) : QImage();
+}
+
+}  // namespace tellora::tray::qt

@@ -1,0 +1,32 @@
+// Fonts and images for the Qt windows, and the typed views of their handles.
+//
+// A font handle points to a QFont whose size is set in pixels (the sizes the
+// windows are laid out with); an image handle points to a QImage.
+//
+// Thread-safety: call on the application's main thread (the font database is
+// shared); the handles made here are only read afterwards.
+#pragma once
+
+#include <QFont>
+#include <QImage>
+#include <string>
+
+#include "tray/window/window_layer.h"
+
+namespace tellora::tray::qt {
+
+// The installed `family` at `size` pixels, bold or not; null when not installed.
+window::NativeHandle CreateFont(int size, const std::string& family, bool bold);
+// Registers font file data for this process and returns its font at `size` pixels,
+// with the family, weight and style the file declares. Registering the same data
+// again is fine.
+Result<window::NativeHandle> CreateFontFromData(const std::string& fontBytes, int size);
+// Decodes image file data (any format Qt reads).
+Result<window::NativeHandle> BuildImage(const std::string& imageBytes);
+
+// The font behind `handle`, or `fallback` when there is none.
+QFont FontOr(const window::NativeHandle& handle, const QFont& fallback);
+// The image behind `handle`, or a null image.
+QImage ImageOf(const window::NativeHandle& handle);
+
+}  // namespace tellora::tray::qt

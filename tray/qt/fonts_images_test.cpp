@@ -1,0 +1,96 @@
+#include "tray/qt/fonts_images.h"
+
+#include <gtest/gtest.h>
+
+#include <QBuffer>
+#include <QFile>
+#include <QFontDatabase>
+#include <QFontInfo>
+
+#include "tray/qt/layer_test_support.h"
+
+namespace tellora::tray::qt {
+namespace {
+
+constexpr char kRobotoMedium[] =
+    "/usr/share/fonts/truetype/roboto/unhinted/RobotoTTF/Roboto-Medium.ttf";
+
+std::string ReadFile(const char* path) {
+  QFile file(QString::fromUtf8(path));
+  if (!file.open(QIODevice::ReadOnly)) return {};
+  const QByteArray bytes = file.readAll();
+  return std::string(bytes.constData(), static_cast<std::size_t>(bytes.size()));
+}
+
+std::string Png(int width, int height) {
+  QImage image(width, height, QImage::Format_ARGB32);
+  image.fill(Qt::red);
+  QByteArray bytes;
+  QBuffer out(&bytes);
+  out.open(QIODevice::WriteOnly);
+  image.save(&out, "PNG");
+  return std::string(bytes.constData(), static_cast<std::size_t>(bytes.size()));
+}
+
+const QFont& FontIn(const window::NativeHandle& handle) {
+  return *static_cast<const QFont*>(handle.get());
+}
+
+TEST(CreateFont, InstalledFamilyAtAPixelSize) {
+  for (bool bold : {false, true}) {
+    window::NativeHandle handle = CreateFont(14, "DejaVu Sans", bold);
+    ASSERT_NE(handle, nullptr);
+    EXPECT_EQ(FontIn(handle).family(), "DejaVu Sans");
+    EXPECT_EQ(FontIn(handle).pixelSize(), 14);
+    EXPECT_EQ(FontIn(handle).bold(), bold);
+    EXPECT_EQ(QFontInfo(FontIn(handle)).family(), "DejaVu Sans");
+  }
+}
+
+TEST(CreateFont, FamilyNotInstalledGivesNone) {
+  EXPECT_EQ(CreateFont(14, "No Such Family Anywhere", false), nullptr);
+  QtWindowLayer layer(1, testing::TestArgs());
+  EXPECT_EQ(layer.createFont(14, "No Such Family Anywhere", true), nullptr);
+}
+
+TEST(CreateFontFromData, GivesTheFileFamilyWeightAndTheRequestedSize) {
+  const std::string bytes = ReadFile(kRobotoMedium);
+  ASSERT_FALSE(bytes.empty()) << "fonts-roboto-unhinted is needed";
+  // Registering the same file again is fine and gives the same font.
+  for (int round = 0; round < 2; ++round) {
+    Result<window::NativeHandle> handle = CreateFontFromData(bytes, 18);
+    ASSERT_TRUE(handle.has_value()) << handle.error().Text();
+    const QFont& font = FontIn(*handle);
+    EXPECT_EQ(font.family(), "Roboto");
+    EXPECT_EQ(font.weight(), QFont::Medium);
+    EXPECT_EQ(font.pixelSize(), 18);
+    EXPECT_EQ(font.style(), QFont::StyleNormal);
+    const QFontInfo resolved(font);
+    EXPECT_EQ(resolved.family(), "Roboto");
+    EXPECT_EQ(resolved.weight(), QFont::Medium);
+    EXPECT_EQ(resolved.pixelSize(), 18);
+  }
+}
+
+TEST(CreateFontFromData, DataThatIsNoFontFails) {
+  EXPECT_FALSE(CreateFontFromData("not a font at all", 14).has_value());
+  EXPECT_FALSE(CreateFontFromData(Png(4, 4), 14).has_value());
+}
+
+TEST(BuildImage, DecodesImagesAndRefusesGarbage) {
+  Result<window::NativeHandle> image = BuildImage(Png(16, 8));
+  ASSERT_TRUE(image.has_value());
+  EXPECT_EQ(ImageOf(*image).size(), QSize(16, 8));
+  EXPECT_FALSE(BuildImage("garbage, not an image").has_value());
+  const std::string png = Png(16, 8);
+  EXPECT_FALSE(BuildImage(png.substr(0, png.size() / 2)).has_value());
+}
+
+TEST(NativeHandles, NoneFallsBack) {
+  QFont fallback("DejaVu Sans");
+  EXPECT_EQ(FontOr(nullptr, fallback), fallback);
+  EXPECT_TRUE(ImageOf(nullptr).isNull());
+}
+
+}  // namespace
+}  // namespace tellora::tray::qt

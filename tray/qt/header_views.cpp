@@ -1,0 +1,105 @@
+#include "tray/qt/header_views.h"
+
+#include <QFontMetrics>
+#include <QMouseEvent>
+#include <QPainter>
+#include <algorithm>
+
+namespace tellora::tray::qt {
+
+namespace {
+
+constexpr int kMoreSize = 48;
+constexpr int kDotSize = 4;
+constexpr int kDotsFromRight = 26;
+constexpr int kDotTops[] = {15, 22, 29};
+constexpr int kTextInset = 60;
+
+}  // namespace
+
+void PaintHeaderText(QWidget& widget, const QRect& bounds, const QFont& font, const QString& text) {
+  QPainter painter(&widget);
+  const QFontMetrics metrics(font);
+  const int room = std::max(0, bounds.width() - kTextInset);
+  const QString shown = metrics.elidedText(text, Qt::ElideRight, room);
+  const int width = std::min(room, metrics.horizontalAdvance(shown));
+  const int height = std::min(bounds.height(), metrics.height());
+  const QRect box(bounds.x() + (bounds.width() - width) / 2,
+                  bounds.y() + (bounds.height() - height) / 2, width, height);
+  painter.setFont(font);
+  painter.setPen(Qt::white);
+  painter.drawText(box, Qt::AlignCenter | Qt::TextSingleLine, shown);
+}
+
+HeaderView::HeaderView(const QFont& font, std::function<void(QPoint)> onMore, QWidget* parent)
+    : QWidget(parent), font_(font), onMore_(std::move(onMore)) {
+  setMouseTracking(true);  // hover feedback over the "more" square without a button held
+}
+
+void HeaderView::setText(const QString& text) {
+  text_ = text;
+  update();
+}
+
+QRect HeaderView::moreRect() const {
+  return QRect(width() - kMoreSize, height() - kMoreSize, kMoreSize, kMoreSize);
+}
+
+void HeaderView::paintEvent(QPaintEvent*) {
+  {
+    QPainter painter(this);
+    painter.fillRect(rect(), kHeaderColor);
+    if (hover_) painter.fillRect(moreRect(), kHeaderHoverColor);
+  }
+  PaintHeaderText(*this, rect(), font_, text_);
+  QPainter painter(this);
+  painter.setRenderHint(QPainter::Antialiasing);
+  painter.setPen(Qt::NoPen);
+  painter.setBrush(Qt::white);
+  for (int top : kDotTops) {
+    painter.drawEllipse(QRect(width() - kDotsFromRight, top, kDotSize, kDotSize));
+  }
+}
+
+void HeaderView::mousePressEvent(QMouseEvent* event) {
+  const int x = event->position().toPoint().x();
+  if (x > width() - kMoreSize && x <= width() && onMore_) {
+    onMore_(event->globalPosition().toPoint());
+    return;
+  }
+  QWidget::mousePressEvent(event);
+}
+
+void HeaderView::mouseMoveEvent(QMouseEvent* event) {
+  SetHover(moreRect().contains(event->position().toPoint()));
+  QWidget::mouseMoveEvent(event);
+}
+
+void HeaderView::leaveEvent(QEvent* event) {
+  SetHover(false);
+  QWidget::leaveEvent(event);
+}
+
+void HeaderView::SetHover(bool hover) {
+  if (hover == hover_) return;
+  hover_ = hover;
+  update();
+}
+
+TicketHeaderView::TicketHeaderView(const QFont& font, QWidget* parent)
+    : QWidget(parent), font_(font), text_(QStringLiteral("Create a Ticket")) {}
+
+void TicketHeaderView::setText(const QString& text) {
+  text_ = text;
+  update();
+}
+
+void TicketHeaderView::paintEvent(QPaintEvent*) {
+  {
+    QPainter painter(this);
+    painter.fillRect(rect(), kHeaderColor);
+  }
+  PaintHeaderText(*this, rect(), font_, text_);
+}
+
+}  // namespace tellora::tray::qt

@@ -1,0 +1,64 @@
+// The blue headers of the history window (with the "more" dots that open the status
+// menu) and of the ticket window.
+// Thread-safety: main thread only, like every widget.
+#pragma once
+
+#include <QColor>
+#include <QFont>
+#include <QPoint>
+#include <QRect>
+#include <QString>
+#include <QWidget>
+#include <functional>
+
+namespace tellora::tray::qt {
+
+inline constexpr int kHeaderHeight = 48;
+inline const QColor kHeaderColor{2, 108, 207};
+inline const QColor kHeaderHoverColor{40, 130, 214};
+
+// Paints `text` in white, centred in `bounds`, cut to at most `bounds` width − 60.
+void PaintHeaderText(QWidget& widget, const QRect& bounds, const QFont& font, const QString& text);
+
+class HeaderView : public QWidget {
+ public:
+  // `onMore` gets the global position of a click on the "more" square.
+  HeaderView(const QFont& font, std::function<void(QPoint)> onMore, QWidget* parent);
+
+  void setText(const QString& text);
+  QString text() const { return text_; }
+  // The 48 × 48 square at the right end that holds the three dots.
+  QRect moreRect() const;
+  bool hovering() const { return hover_; }
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
+  void mouseMoveEvent(QMouseEvent* event) override;
+  void leaveEvent(QEvent* event) override;
+
+ private:
+  void SetHover(bool hover);
+
+  QFont font_;
+  QString text_;
+  bool hover_ = false;
+  std::function<void(QPoint)> onMore_;
+};
+
+class TicketHeaderView : public QWidget {
+ public:
+  TicketHeaderView(const QFont& font, QWidget* parent);
+
+  void setText(const QString& text);
+  QString text() const { return text_; }
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+
+ private:
+  QFont font_;
+  QString text_;
+};
+
+}  // namespace tellora::tray::qt

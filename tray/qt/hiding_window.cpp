@@ -1,0 +1,40 @@
+#include "tray/qt/hiding_window.h"
+
+#include <QCloseEvent>
+#include <QKeyEvent>
+
+namespace tellora::tray::qt {
+
+namespace {
+
+Qt::WindowFlags FlagsOf(WindowKind kind) {
+  const Qt::WindowFlags common = Qt::Tool | Qt::WindowStaysOnTopHint;
+  if (kind == WindowKind::kPanel) return common | Qt::FramelessWindowHint;
+  return common | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint;
+}
+
+}  // namespace
+
+HidingWindow::HidingWindow(WindowKind kind) : QWidget(nullptr, FlagsOf(kind)) {}
+
+void HidingWindow::ShowInFront() {
+  show();
+  raise();
+  activateWindow();
+}
+
+void HidingWindow::closeEvent(QCloseEvent* event) {
+  event->ignore();
+  hide();
+  if (onClose_) onClose_();
+}
+
+void HidingWindow::keyPressEvent(QKeyEvent* event) {
+  if (event->key() == Qt::Key_Escape) {
+    close();
+    return;
+  }
+  QWidget::keyPressEvent(event);
+}
+
+}  // namespace tellora::tray::qt

@@ -1,0 +1,50 @@
+#include "tray/qt/placement.h"
+
+#include <gtest/gtest.h>
+
+namespace tellora::tray::qt {
+namespace {
+
+struct OriginCase {
+  const char* name;
+  QRect icon;
+  QRect available;
+  QPoint expected;
+};
+
+TEST(HistoryWindowOrigin, CentresUnderTheIconInsideTheAvailableArea) {
+  const QSize window(450, 570);
+  const OriginCase cases[] = {
+      {"icon in the middle of a top bar", QRect(600, 0, 24, 24), QRect(0, 24, 1280, 776),
+       QPoint(387, 24)},  // floor((450 + 24) / 2 + 600) - 450
+      {"odd sum rounds down", QRect(600, 0, 25, 24), QRect(0, 24, 1280, 776), QPoint(387, 24)},
+      {"icon near the right edge", QRect(1250, 0, 24, 24), QRect(0, 24, 1280, 776),
+       QPoint(830, 24)},
+      {"icon near the left edge", QRect(2, 0, 24, 24), QRect(0, 24, 1280, 776), QPoint(0, 24)},
+      {"tray host below a top panel", QRect(1240, 0, 32, 32), QRect(0, 0, 1280, 800),
+       QPoint(830, 32)},
+      {"icon in a bottom bar", QRect(600, 776, 24, 24), QRect(0, 0, 1280, 776),
+       QPoint(387, 206)},  // 776 - 570
+      {"second screen to the right", QRect(1900, 0, 24, 24), QRect(1280, 30, 1024, 738),
+       QPoint(1687, 30)},
+      {"window taller than the area", QRect(600, 0, 24, 24), QRect(0, 24, 1280, 400),
+       QPoint(387, 24)},
+      {"unknown icon place: top right", QRect(), QRect(0, 24, 1280, 776), QPoint(830, 24)},
+  };
+  for (const OriginCase& c : cases) {
+    EXPECT_EQ(HistoryWindowOrigin(c.icon, c.available, window), c.expected) << c.name;
+  }
+}
+
+TEST(PopupOrigin, RightEdgeAndTenBelowTheTop) {
+  EXPECT_EQ(PopupOrigin(QRect(0, 0, 1280, 800), 450), QPoint(830, 10));
+  EXPECT_EQ(PopupOrigin(QRect(100, 32, 1000, 700), 450), QPoint(650, 42));
+}
+
+TEST(CentredOrigin, CentresOnTheAvailableArea) {
+  EXPECT_EQ(CentredOrigin(QRect(0, 0, 1280, 800), QSize(450, 650)), QPoint(415, 75));
+  EXPECT_EQ(CentredOrigin(QRect(0, 32, 1280, 768), QSize(200, 200)), QPoint(540, 316));
+}
+
+}  // namespace
+}  // namespace tellora::tray::qt

@@ -1,0 +1,269 @@
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QBuffer>
+#include <QClipboard>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QScreen>
+#include <QScrollBar>
+#include <QSystemTrayIcon>
+#include <QToolButton>
+#include <QtTest/QTest>
+
+#include "tray/qt/history_window.h"
+#include "tray/qt/layer_test_support.h"
+#include "tray/qt/message_window.h"
+#include "tray/qt/notifications.h"
+#include "tray/qt/text_window.h"
+#include "tray/qt/ticket_window.h"
+
+namespace tellora::tray::qt {
+namespace {
+
+using testing::RecordingEvents;
+using testing::RunWith;
+using testing::TestArgs;
+
+QRect Available() { return QGuiApplication::primaryScreen()->availableGeometry(); }
+
+std::string Png() {
+  QImage image(16, 16, QImage::Format_ARGB32);
+  image.fill(QColor(2, 108, 207));
+  QByteArray bytes;
+  QBuffer out(&bytes);
+  out.open(QIODevice::WriteOnly);
+  image.save(&out, "PNG");
+  return std::string(bytes.constData(), static_cast<std::size_t>(bytes.size()));
+}
+
+void SendMouse(QWidget* widget, QEvent::Type type, QPoint at) {
+  QMouseEvent event(type, QPointF(at), QPointF(widget->mapToGlobal(at)),
+                    type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton,
+                    type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(widget, &event);
+}
+
+QColor PixelAt(QWidget* widget, QPoint at) { return widget->grab().toImage().pixelColor(at); }
+
+template <class Button>
+Button* ButtonNamed(QWidget* window, const QString& text) {
+  for (Button* button : window->findChildren<Button*>()) {
+    if (button->text() == text && button->isVisible()) return button;
+  }
+  return nullptr;
+}
+
+class LayerTest : public ::testing::Test {
+ protected:
+  QtWindowLayer layer{1, TestArgs()};
+  RecordingEvents events;
+};
+
+TEST_F(LayerTest, HistoryHeaderDrawsItsColoursAndDotsAndOpensTheMenu) {
+  RunWith(layer, events, [&] {
+    layer.setTitle("Tellora");
+    layer.addMenuItem(nullptr, "Quit", 1);
+    layer.ShowHistoryWindow();
+    HeaderView* header = layer.History()->Header();
+    const int w = header->width();
+    EXPECT_EQ(header->geometry(), QRect(0, 0, 450, 48));
+    EXPECT_EQ(header->text(), "Tellora");
+    EXPECT_EQ(PixelAt(header, QPoint(w - 5, 5)), QColor(2, 108, 207));
+    EXPECT_EQ(PixelAt(header, QPoint(w - 25, 16)), QColor(Qt::white));  // top dot
+    EXPECT_EQ(PixelAt(header, QPoint(w - 25, 30)), QColor(Qt::white));  // bottom dot
+    EXPECT_EQ(PixelAt(header, QPoint(w - 25, 36)), QColor(2, 108, 207));
+
+    SendMouse(header, QEvent::MouseMove, QPoint(w - 10, 24));
+    EXPECT_TRUE(header->hovering());
+    EXPECT_EQ(PixelAt(header, QPoint(w - 5, 5)), QColor(40, 130, 214));
+    SendMouse(header, QEvent::MouseMove, QPoint(w - 60, 24));
+    EXPECT_FALSE(header->hovering());
+
+    SendMouse(header, QEvent::MouseButtonPress, QPoint(w - 60, 24));
+    EXPECT_FALSE(layer.Menu()->isVisible());
+    SendMouse(header, QEvent::MouseButtonPress, QPoint(w - 10, 24));
+    EXPECT_TRUE(layer.Menu()->isVisible());
+    layer.Menu()->hide();
+  });
+}
+
+TEST_F(LayerTest, StatusItemComesAndGoesAndALeftClickShowsTheHistory) {
+  RunWith(layer, events, [&] {
+    EXPECT_EQ(layer.TrayIcon(), nullptr);
+    layer.setHiddenMode(false);
+    ASSERT_NE(layer.TrayIcon(), nullptr);
+    EXPECT_TRUE(layer.TrayIcon()->icon().isNull());  // no icon until set
+    layer.setIcon(Png(), false);
+    layer.setTooltip("Tellora tray");
+    EXPECT_FALSE(layer.TrayIcon()->icon().isNull());
+    EXPECT_FALSE(QApplication::windowIcon().isNull());
+    EXPECT_EQ(layer.TrayIcon()->toolTip(), "Tellora tray");
+
+    emit layer.TrayIcon()->activated(QSystemTrayIcon::Trigger);
+    EXPECT_EQ(events.clicks, 1);
+    EXPECT_TRUE(layer.History()->isVisible());
+    // Where the icon is cannot be known here: the top right of the available area.
+    EXPECT_EQ(layer.History()->pos(), QPoint(Available().right() + 1 - 450, Available().top()));
+    emit layer.TrayIcon()->activated(QSystemTrayIcon::Context);
+    EXPECT_TRUE(layer.Menu()->isVisible());
+    layer.Menu()->hide();
+
+    layer.setHiddenMode(true);
+    EXPECT_EQ(layer.TrayIcon(), nullptr);
+    layer.setHiddenMode(false);
+    ASSERT_NE(layer.TrayIcon(), nullptr);
+    EXPECT_TRUE(layer.TrayIcon()->icon().isNull());
+    EXPECT_TRUE(layer.TrayIcon()->toolTip().isEmpty());
+  });
+}
+
+TEST_F(LayerTest, ClosingHidesTheWindowsAndKeepsThem) {
+  RunWith(layer, events, [&] {
+    layer.ShowHistoryWindow();
+    layer.createTicket();
+    layer.showTextWindow("Caption", "Title", "Text");
+    for (QWidget* window :
+         std::initializer_list<QWidget*>{layer.History(), layer.Ticket(), layer.Text()}) {
+      ASSERT_TRUE(window->isVisible());
+      EXPECT_FALSE(window->close());
+      EXPECT_FALSE(window->isVisible());
+    }
+    layer.ShowHistoryWindow();  // the same window again
+    EXPECT_TRUE(layer.History()->isVisible());
+    EXPECT_TRUE(events.reads.empty());
+  });
+}
+
+TEST_F(LayerTest, TextWindowFitsShortTextsAndScrollsLongOnes) {
+  RunWith(layer, events, [&] {
+    layer.showTextWindow("About", "Version", "1.0");
+    TextWindow* text = layer.Text();
+    EXPECT_EQ(text->windowTitle(), "About");
+    EXPECT_EQ(text->size(), QSize(200, 200));
+    EXPECT_EQ(text->Scroller()->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+    EXPECT_TRUE(text->TextLabel()->textInteractionFlags() & Qt::TextSelectableByMouse);
+    EXPECT_TRUE(text->TitleLabel()->textInteractionFlags() & Qt::TextSelectableByMouse);
+    EXPECT_EQ(text->pos(), QPoint(Available().x() + (Available().width() - 200) / 2,
+                                  Available().y() + (Available().height() - 200) / 2));
+
+    QString lines;
+    for (int i = 0; i < 100; ++i) lines += QStringLiteral("Line %1 of a long text\n").arg(i);
+    layer.showTextWindow("Log", "Last lines", lines.toStdString());
+    EXPECT_EQ(text->windowTitle(), "Log");
+    EXPECT_EQ(text->height(), 500);
+    EXPECT_GE(text->width(), 200);
+    EXPECT_LE(text->width(), 500);
+    EXPECT_EQ(text->Scroller()->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+    EXPECT_EQ(text->Scroller()->verticalScrollBar()->value(), 0);
+    EXPECT_GT(text->Scroller()->widget()->height(), 460);
+  });
+}
+
+TEST_F(LayerTest, TicketWindowHasItsHeaderAndAFreshFormEachTime) {
+  RunWith(layer, events, [&] {
+    TicketWindow* ticket = layer.Ticket();
+    EXPECT_EQ(ticket->size(), QSize(450, 650));
+    EXPECT_EQ(ticket->Header()->geometry(), QRect(0, 0, 450, 48));
+    EXPECT_EQ(ticket->Header()->text(), "Create a Ticket");
+    EXPECT_EQ(PixelAt(ticket->Header(), QPoint(3, 3)), QColor(2, 108, 207));
+    QPointer<QWidget> first = ticket->Form();
+    layer.createTicket();
+    EXPECT_TRUE(ticket->isVisible());
+    EXPECT_EQ(ticket->Form()->geometry(), QRect(0, 48, 450, 602));
+    EXPECT_TRUE(first.isNull());  // the old form is gone
+    EXPECT_EQ(ticket->pos(), QPoint(Available().x() + (Available().width() - 450) / 2,
+                                    Available().y() + (Available().height() - 650) / 2));
+  });
+}
+
+window::PopupMessage Popup(std::string id, std::vector<std::string> options) {
+  return window::PopupMessage{.icon = nullptr,
+                              .title = "New Message",
+                              .text = "Please restart",
+                              .requireReply = !options.empty(),
+                              .messageID = std::move(id),
+                              .optionsList = std::move(options),
+                              .replyIcon = nullptr};
+}
+
+TEST_F(LayerTest, MessagePopUpRepliesAndReportsReads) {
+  RunWith(layer, events, [&] {
+    layer.showMessageWindow(Popup("m1", {"Yes", "No"}));
+    MessageWindow* popup = layer.Message();
+    ASSERT_TRUE(popup->isVisible());
+    EXPECT_EQ(popup->pos(), QPoint(Available().right() + 1 - 450, Available().top() + 10));
+    EXPECT_EQ(popup->width(), 450);
+    ASSERT_NE(ButtonNamed<QPushButton>(popup, "No"), nullptr);
+    QTest::mouseClick(ButtonNamed<QPushButton>(popup, "No"), Qt::LeftButton);
+    EXPECT_EQ(events.replies, (std::vector<std::pair<std::string, std::string>>{{"m1", "No"}}));
+    EXPECT_TRUE(popup->isVisible());  // a message stays after its reply
+    QToolButton* cross = popup->findChild<QToolButton*>("close");
+    ASSERT_NE(cross, nullptr);
+    QTest::mouseClick(cross, Qt::LeftButton);
+    EXPECT_FALSE(popup->isVisible());
+
+    layer.showMessageWindow(Popup("m2", {}));
+    EXPECT_TRUE(ButtonNamed<QPushButton>(popup, "Yes") == nullptr);
+    popup->close();  // the window system's close command
+    EXPECT_FALSE(popup->isVisible());
+    EXPECT_EQ(events.reads, (std::vector<std::optional<std::string>>{"m1", std::nullopt}));
+  });
+}
+
+TEST_F(LayerTest, WarningPopUpSendsTheChosenOptionAndCloses) {
+  RunWith(layer, events, [&] {
+    layer.showNotificationWindow(Popup("w1", {"Reboot Now", "Decline"}));
+    MessageWindow* popup = layer.Message();
+    ASSERT_TRUE(popup->isVisible());
+    EXPECT_EQ(popup->findChild<QToolButton*>("close"), nullptr);
+    QTest::mouseClick(ButtonNamed<QPushButton>(popup, "Reboot Now"), Qt::LeftButton);
+    EXPECT_FALSE(popup->isVisible());
+    EXPECT_EQ(events.warningReplies,
+              (std::vector<std::pair<std::string, std::string>>{{"w1", "Reboot Now"}}));
+    EXPECT_TRUE(events.reads.empty());
+  });
+}
+
+TEST_F(LayerTest, MenuChoicesReachTheCore) {
+  RunWith(layer, events, [&] {
+    window::NativeHandle submenu = layer.addMenu(nullptr, "More");
+    layer.addMenuItem(submenu, "Restart", 41);
+    layer.addMenuItem(nullptr, "Quit", 42);
+    layer.Menu()->actions()[1]->trigger();
+    layer.Menu()->actions()[0]->menu()->actions()[0]->trigger();
+  });
+  EXPECT_EQ(events.menuIds, (std::vector<std::int32_t>{42, 41}));
+}
+
+TEST_F(LayerTest, ListWindowIsShownLaterAndItsCopyReachesTheCore) {
+  layer.initListWindow();  // before run, as the tray does
+  ASSERT_NE(layer.ListWindowWidget(), nullptr);
+  RunWith(layer, events, [&] {
+    layer.showListWindow(
+        window::ListWindowContent{.title = "System information",
+                                  .header = "System information",
+                                  .flatList = {"##Network", "", "IP", "10.0.0.1"}});
+    EXPECT_FALSE(layer.ListWindowWidget()->isVisible());  // queued, not shown yet
+    EXPECT_TRUE(QTest::qWaitFor([&] { return layer.ListWindowWidget()->isVisible(); }));
+    QPushButton* copy = ButtonNamed<QPushButton>(layer.ListWindowWidget(), "Copy");
+    ASSERT_NE(copy, nullptr);
+    QTest::mouseClick(copy, Qt::LeftButton);
+  });
+  EXPECT_EQ(events.copies, 1);
+}
+
+TEST_F(LayerTest, ClipboardTakesText) {
+  layer.setClipboardText("IP 10.0.0.1\n");
+  EXPECT_EQ(QGuiApplication::clipboard()->text(), "IP 10.0.0.1\n");
+}
+
+TEST(NotificationBody, SubtitleOnItsOwnLineAboveTheMessage) {
+  EXPECT_EQ(NotificationBody("Error", "Another copy is running"), "Error\nAnother copy is running");
+  EXPECT_EQ(NotificationBody("", "Started"), "Started");
+}
+
+}  // namespace
+}  // namespace tellora::tray::qt
