@@ -11,6 +11,9 @@ out="$(mkdir -p "${2:-$build/screenshots}" && cd "${2:-$build/screenshots}" && p
 app="$out/TelloraTray.app"
 pids=()
 cleanup() {
+  # The simulator's plugin outlives a killed simulator: end it by its pid.
+  plugin=$(sed -n 's/^agent-sim: plugin started, pid \([0-9]*\)$/\1/p' "$out/agent-sim.txt" 2>/dev/null)
+  [ -n "$plugin" ] && kill "$plugin" 2>/dev/null || true
   for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
   wait 2>/dev/null || true
 }

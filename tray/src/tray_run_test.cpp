@@ -91,6 +91,12 @@ TEST(TrayRun, MessageFromTheAgentIsShownListedAndAnswered) {
   options.secondCopyWait = 10ms;
   options.forceUpdateDelay = 10ms;
   std::jthread tray([&] { EXPECT_EQ(RunTray(options), 0); });
+  // Ends the tray on every way out of the test, failed checks included, before the
+  // thread above is joined.
+  struct QuitAtEnd {
+    headless::HeadlessWindowLayer& layer;
+    ~QuitAtEnd() { layer.quit(); }
+  } quitAtEnd{layer};
 
   ASSERT_TRUE(layer.WaitForCalls("showMessageWindow id=\"m1\"", 1, 60s))
       << testing::ReadText(folder.File("tray.log"));
@@ -109,7 +115,6 @@ TEST(TrayRun, MessageFromTheAgentIsShownListedAndAnswered) {
 
   // Shown once as new, although every poll since has listed it.
   EXPECT_EQ(layer.CallsStarting("showMessageWindow").size(), 1u);
-  layer.quit();
 }
 
 }  // namespace

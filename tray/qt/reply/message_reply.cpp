@@ -1,0 +1,256 @@
+#include "tray/qt/reply/message_reply.h"
+
+#include <QHBoxLayout>
+#include <QPalette>
+#include <QVBoxLayout>
+#include <algorithm>
+
+#include "tray/qt/reply/reply_colors.h"
+#include "tray/qt/reply/text_limit.h"
+
+namespace tellora::tray::qt {
+namespace {
+
+constexpr int kBoxHeight = 40;
+constexpr int kBoxPadding = 13;
+constexpr int kSendColumn = 40;
+constexpr int kSentColumn = 65;
+constexpr int kStackSpacing = 8;
+constexpr int kOptionsGap = 10;
+constexpr int kFreshBoxGap = 15;
+constexpr int kSentBoxGap = 10;
+constexpr int kToolTipAfter = 37;
+const QString kReplySent = QStringLiteral("Reply Sent");
+
+void SetTextColor(QWidget* widget, const QColor& color) {
+  QPalette palette = widget->palette();
+  for (auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
+    palette.setColor(group, QPalette::Text, color);
+    palette.setColor(group, QPalette::WindowText, color);
+  }
+  widget->setPalette(palette);
+}
+
+QWidget* Gap(int height) {
+  auto* gap = new QWidget;
+  gap->setFixedHeight(height);
+  return gap;
+}
+
+// A point on the edge counts as inside.
+bool Contains(const QWidget* widget, const QPoint& windowPoint) {
+  if (!widget->isVisible()) return false;
+  const QPoint p = widget->mapFrom(widget->window(), windowPoint);
+  return p.x() >= 0 && p.y() >= 0 && p.x() <= widget->width() && p.y() <= widget->height();
+}
+
+}  // namespace
+
+MessageReply::MessageReply(Send send, QWidget* parent) : QWidget(parent), send_(std::move(send)) {
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->setSpacing(0);
+  optionsView_ = new QWidget;
+  auto* rows = new QVBoxLayout(optionsView_);
+  rows->setContentsMargins(0, 0, 0, 0);
+  rows->setSpacing(kStackSpacing);
+  rows->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+  optionsView_->hide();
+  optionsGap_ = Gap(0);
+  boxGap_ = Gap(kFreshBoxGap);
+  BuildBox();
+  layout->addWidget(optionsView_);
+  layout->addWidget(optionsGap_);
+  layout->addWidget(box_);
+  layout->addWidget(boxGap_);
+  sendButton_ = new SendButton(trailing_);
+  trailing_->layout()->addWidget(sendButton_);
+  QObject::connect(sendButton_, &QAbstractButton::clicked, this, [this] { replyAction(); });
+}
+
+MessageReply::MessageReply(AsSent, const QString& reply, QWidget* parent) : QWidget(parent) {
+  withOptions_ = true;
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->setSpacing(0);
+  BuildBox();
+  boxGap_ = Gap(kSentBoxGap);
+  layout->addWidget(box_);
+  layout->addWidget(boxGap_);
+  ShowSentBox(reply);
+  sent_ = true;
+}
+
+std::unique_ptr<MessageReply> MessageReply::initAsSent(const QString& reply, QWidget* parent) {
+  return std::unique_ptr<MessageReply>(new MessageReply(AsSent{}, reply, parent));
+}
+
+void MessageReply::BuildBox() {
+  box_ = new ReplyBox;
+  box_->setFixedHeight(kBoxHeight);
+  auto* row = new QHBoxLayout(box_);
+  row->setContentsMargins(kBoxPadding, 0, kBoxPadding, 0);
+  row->setSpacing(kBoxPadding);
+  field_ = new QLineEdit;
+  field_->setFrame(false);
+  field_->setAttribute(Qt::WA_MacShowFocusRect, false);
+  field_->setStyleSheet(QStringLiteral("QLineEdit { background: transparent; border: none; }"));
+  SetTextColor(field_, kReplyTextColor);
+  field_->setPlaceholderText(QStringLiteral("Send quick reply..."));
+  auto* limit = new CustomTextFieldFormatter(field_);
+  limit->setMaximumLength(kReplyMaxLength);
+  field_->setValidator(limit);
+  trailing_ = new QWidget;
+  trailing_->setFixedWidth(kSendColumn);
+  auto* trailing = new QHBoxLayout(trailing_);
+  trailing->setContentsMargins(0, 0, 0, 0);
+  trailing->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+  row->addWidget(field_, 1, Qt::AlignLeft | Qt::AlignVCenter);
+  row->addWidget(trailing_, 0, Qt::AlignRight | Qt::AlignVCenter);
+  field_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+}
+
+void MessageReply::setReplyIcon(const QImage& image) {
+  if (sendButton_) sendButton_->SetImage(image);
+}
+
+void MessageReply::setReplyFont(const QFont& font) {
+  font_ = font;
+  field_->setFont(font);
+  if (sentLabel_) sentLabel_->setFont(font);
+  for (OptionButton* button : options_) button->setFont(font);
+}
+
+void MessageReply::setColor(const QColor& color) {
+  SetTextColor(field_, color);
+  for (OptionButton* button : options_) button->SetTextColor(color);
+}
+
+void MessageReply::setWidth(int width) {
+  width_ = width;
+  setFixedWidth(width);
+  if (!withOptions_) field_->setFixedWidth(width - kSendColumn - 15);
+  if (!options_.empty() && !sent_) arrangeOptionViews();  // the rows depend on the width
+}
+
+MessageReply& MessageReply::addOptions(const QStringList& options, bool bothTypes) {
+  if (sent_) return *this;
+  withOptions_ = true;
+  for (OptionButton* button : options_) delete button;
+  options_.clear();
+  for (const QString& text : options) {
+    auto* button = new OptionButton(
+        text, [this](OptionButton* b) { optionReply(b); }, optionsView_);
+    button->setFont(font_);
+    options_.push_back(button);
+  }
+  optionsView_->show();
+  SetGaps(bothTypes ? kOptionsGap : 0, kFreshBoxGap);
+  box_->setVisible(bothTypes);
+  arrangeOptionViews();
+  return *this;
+}
+
+void MessageReply::SetGaps(int afterOptions, int afterBox) {
+  optionsGap_->setFixedHeight(afterOptions);
+  boxGap_->setFixedHeight(afterBox);
+}
+
+void MessageReply::arrangeOptionViews() {
+  if (!optionsView_) return;
+  auto* rows = static_cast<QVBoxLayout*>(optionsView_->layout());
+  while (QLayoutItem* item = rows->takeAt(0)) delete item;  // the row layouts, not buttons
+  std::vector<double> widths;
+  for (const OptionButton* button : options_) widths.push_back(button->ButtonWidth());
+  rows_ = qt::arrangeOptionViews(widths, width_);
+  for (const auto& indices : rows_.rows) {
+    auto* row = new QHBoxLayout;
+    row->setSpacing(kStackSpacing);
+    for (std::size_t i : indices) {
+      options_[i]->setFixedSize(options_[i]->ButtonSize(rows_.twoLines[i], width_));
+      row->addWidget(options_[i]);
+    }
+    row->addStretch(1);
+    rows->addLayout(row);
+  }
+}
+
+void MessageReply::replyAction() {
+  if (sent_) return;
+  const QString text = field_->text();
+  if (text.isEmpty()) {
+    box_->SetBorderColor(kInvalidRed);
+    return;
+  }
+  setSent(text);
+  if (send_) send_(text.toStdString());
+}
+
+void MessageReply::optionReply(OptionButton* button) {
+  if (sent_) return;
+  const QString text = button->text();
+  if (text.isEmpty()) {
+    button->MarkInvalid();
+    return;
+  }
+  setSent(text);
+  if (send_) send_(text.toStdString());
+}
+
+void MessageReply::setSent(const QString& reply) {
+  sent_ = true;
+  if (withOptions_) {
+    for (OptionButton* button : options_) button->SetSent(button->text() == reply);
+    SetGaps(kOptionsGap, kFreshBoxGap);
+    box_->show();
+  }
+  ShowSentBox(reply);
+}
+
+void MessageReply::ShowSentBox(const QString& reply) {
+  field_->setReadOnly(true);
+  field_->setEnabled(false);
+  field_->setFocusPolicy(Qt::NoFocus);
+  field_->setText(reply.isEmpty() ? kReplySent : reply);
+  field_->setCursorPosition(0);  // show the start of a long reply
+  field_->show();
+  if (reply.size() > kToolTipAfter) field_->setToolTip(reply);
+  if (sendButton_) {
+    sendButton_->setEnabled(false);
+    sendButton_->hide();
+  }
+  if (!sentLabel_) {
+    sentLabel_ = new QLabel(kReplySent, trailing_);
+    sentLabel_->setFont(font_);
+    SetTextColor(sentLabel_, kReplySentGreen);
+    trailing_->layout()->addWidget(sentLabel_);
+    sentLabel_->show();  // a layout shows a late child only once events are processed
+  }
+  // At least the sent width, more when the reply font would clip "Reply Sent".
+  trailing_->setMinimumWidth(std::max(kSentColumn, sentLabel_->sizeHint().width()));
+  trailing_->setMaximumWidth(trailing_->minimumWidth());
+  field_->setMinimumWidth(0);
+  field_->setMaximumWidth(QWIDGETSIZE_MAX);
+  box_->SetBorderColor(kReplyBoxBorder);
+  box_->SetBackground(kReplySentBackground);
+}
+
+bool MessageReply::mouseDownEvent(const QPoint& windowPoint) {
+  if (withOptions_) {
+    for (OptionButton* button : options_) {
+      if (Contains(button, windowPoint)) return button->Click();
+    }
+  }
+  if (sendButton_ && Contains(sendButton_, windowPoint)) {
+    replyAction();
+    return true;
+  }
+  if (field_->isEnabled() && Contains(field_, windowPoint)) {
+    field_->selectAll();
+    field_->setFocus();
+    return true;
+  }
+  return false;
+}
+
+}  // namespace tellora::tray::qt

@@ -1,0 +1,99 @@
+#include "tray/qt/reply/option_button.h"
+
+#include <QEnterEvent>
+#include <QFontMetricsF>
+#include <QMouseEvent>
+#include <QPainter>
+#include <cmath>
+
+#include "tray/qt/reply/option_rows.h"
+#include "tray/qt/reply/reply_colors.h"
+
+namespace tellora::tray::qt {
+namespace {
+
+constexpr double kPadX = kOptionHorizontalPadding / 2;
+constexpr double kPadY = kOptionVerticalPadding / 2;
+constexpr double kRadius = 5;
+
+}  // namespace
+
+OptionButton::OptionButton(const QString& text, Clicked clicked, QWidget* parent)
+    : QWidget(parent), text_(text), clicked_(std::move(clicked)), idle_(kButtonColor) {
+  setAttribute(Qt::WA_Hover);
+  resize(ButtonSize(false, 0));
+}
+
+double OptionButton::ButtonWidth() const {
+  return std::ceil(QFontMetricsF(font()).horizontalAdvance(text_)) + kOptionHorizontalPadding;
+}
+
+QSize OptionButton::ButtonSize(bool twoLines, int width) const {
+  const int line = static_cast<int>(std::ceil(QFontMetricsF(font()).height()));
+  if (twoLines) return {width, 2 * line + static_cast<int>(kOptionVerticalPadding)};
+  return {static_cast<int>(ButtonWidth()), line + static_cast<int>(kOptionVerticalPadding)};
+}
+
+void OptionButton::SetTextColor(const QColor& color) {
+  idle_ = color;
+  update();
+}
+
+void OptionButton::SetSent(bool chosen) {
+  sentColor_ = chosen ? kReplySentGreen : kNotChosenGrey;
+  hovered_ = false;
+  invalid_ = false;
+  unsetCursor();
+  setEnabled(false);
+  update();
+}
+
+void OptionButton::MarkInvalid() {
+  invalid_ = true;
+  update();
+}
+
+QColor OptionButton::textColor() const {
+  if (sentColor_.isValid()) return sentColor_;
+  return hovered_ ? kHoveredButton : idle_;
+}
+
+QColor OptionButton::borderColor() const { return invalid_ ? kInvalidRed : textColor(); }
+
+bool OptionButton::Click() {
+  if (!isEnabled()) return false;
+  if (clicked_) clicked_(this);
+  return true;
+}
+
+void OptionButton::paintEvent(QPaintEvent*) {
+  QPainter painter(this);
+  painter.setRenderHint(QPainter::Antialiasing);
+  painter.setPen(QPen(borderColor(), 1));
+  painter.setBrush(Qt::NoBrush);
+  painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), kRadius, kRadius);
+  painter.setPen(textColor());
+  painter.setFont(font());
+  painter.drawText(QRectF(rect()).adjusted(kPadX, kPadY, -kPadX, -kPadY),
+                   Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, text_);
+}
+
+void OptionButton::mousePressEvent(QMouseEvent* event) {
+  if (event->button() == Qt::LeftButton) Click();
+}
+
+void OptionButton::enterEvent(QEnterEvent*) {
+  if (!isEnabled()) return;
+  hovered_ = true;
+  setCursor(Qt::PointingHandCursor);
+  update();
+}
+
+void OptionButton::leaveEvent(QEvent*) {
+  if (!isEnabled()) return;
+  hovered_ = false;
+  unsetCursor();  // back to the arrow
+  update();
+}
+
+}  // namespace tellora::tray::qt

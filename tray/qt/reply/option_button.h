@@ -1,0 +1,54 @@
+// One option of a reply: a clickable label with a rounded 1-pixel border, shared by the
+// message reply and the warning pop-up's reply.
+//
+// Thread-safety: main thread only, like every widget.
+#pragma once
+
+#include <QColor>
+#include <QString>
+#include <QWidget>
+#include <functional>
+
+namespace tellora::tray::qt {
+
+class OptionButton : public QWidget {
+ public:
+  using Clicked = std::function<void(OptionButton*)>;
+
+  OptionButton(const QString& text, Clicked clicked, QWidget* parent = nullptr);
+
+  const QString& text() const { return text_; }
+  // The button's size as the row rule wants it: text plus padding, or two text lines high
+  // and `width` wide when `twoLines`.
+  QSize ButtonSize(bool twoLines, int width) const;
+  double ButtonWidth() const;
+
+  // The colour of text and border when idle (normally the button colour).
+  void SetTextColor(const QColor& color);
+  // After a reply: green when chosen, grey otherwise; inert for good either way.
+  void SetSent(bool chosen);
+  // An empty option was clicked: the border turns red.
+  void MarkInvalid();
+
+  QColor textColor() const;
+  QColor borderColor() const;
+  bool hovered() const { return hovered_; }
+  // Clicks the button as a mouse press would; false when it is disabled.
+  bool Click();
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
+  void enterEvent(QEnterEvent* event) override;
+  void leaveEvent(QEvent* event) override;
+
+ private:
+  QString text_;
+  Clicked clicked_;
+  QColor idle_;
+  QColor sentColor_;  // valid once sent
+  bool hovered_ = false;
+  bool invalid_ = false;
+};
+
+}  // namespace tellora::tray::qt

@@ -1,0 +1,67 @@
+#include "tray/qt/reply/send_button.h"
+
+#include <QPainter>
+#include <QPainterPath>
+
+#include "tray/qt/reply/reply_colors.h"
+
+namespace tellora::tray::qt {
+namespace {
+
+constexpr int kSide = 40;
+const QSize kImageSize{22, 19};
+
+QImage Tinted(const QImage& image, const QColor& color) {
+  QImage out = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+  QPainter painter(&out);
+  painter.setCompositionMode(QPainter::CompositionMode_SourceIn);
+  painter.fillRect(out.rect(), color);
+  return out;
+}
+
+}  // namespace
+
+SendButton::SendButton(QWidget* parent)
+    : QAbstractButton(parent), normal_(kButtonColor), hover_(kHoveredButton) {
+  setFixedSize(kSide, kSide);
+  setFocusPolicy(Qt::NoFocus);
+}
+
+void SendButton::SetImage(const QImage& image) {
+  image_ = image.isNull()
+               ? QImage()
+               : image.scaled(kImageSize, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+  update();
+}
+
+void SendButton::paintEvent(QPaintEvent*) {
+  QPainter painter(this);
+  painter.setRenderHint(QPainter::Antialiasing);
+  if (!image_.isNull()) {
+    const QImage tinted = Tinted(image_, tint());
+    painter.drawImage((width() - tinted.width()) / 2, (height() - tinted.height()) / 2, tinted);
+    return;
+  }
+  QPainterPath arrow;  // stands in when the caller gave no reply icon
+  const QPointF c = rect().center();
+  arrow.moveTo(c.x() - 3, c.y() - 7);
+  arrow.lineTo(c.x() + 4, c.y());
+  arrow.lineTo(c.x() - 3, c.y() + 7);
+  painter.setPen(QPen(tint(), 2.5, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+  painter.drawPath(arrow);
+}
+
+void SendButton::enterEvent(QEnterEvent*) {
+  if (!isEnabled()) return;
+  hovered_ = true;
+  setCursor(Qt::PointingHandCursor);
+  update();
+}
+
+void SendButton::leaveEvent(QEvent*) {
+  hovered_ = false;
+  unsetCursor();
+  update();
+}
+
+}  // namespace tellora::tray::qt

@@ -1,0 +1,34 @@
+// The reply's send button: an image drawn as a template in one tint colour, tinted the
+// hover colour with a pointing hand while the mouse is over it.
+//
+// Thread-safety: main thread only.
+#pragma once
+
+#include <QAbstractButton>
+#include <QColor>
+#include <QImage>
+
+namespace tellora::tray::qt {
+
+class SendButton : public QAbstractButton {
+ public:
+  explicit SendButton(QWidget* parent = nullptr);
+
+  // The image is scaled to 22 by 19 and only its alpha is used; a null image draws a
+  // plain forward arrow.
+  void SetImage(const QImage& image);
+  QColor tint() const { return hovered_ ? hover_ : normal_; }
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+  void enterEvent(QEnterEvent* event) override;
+  void leaveEvent(QEvent* event) override;
+
+ private:
+  QImage image_;
+  QColor normal_;
+  QColor hover_;
+  bool hovered_ = false;
+};
+
+}  // namespace tellora::tray::qt
