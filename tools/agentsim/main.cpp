@@ -28,20 +28,24 @@ struct Options {
   std::vector<std::string> commands;
 };
 
-std::vector<std::string> ScriptLines(const std::string& path) {
-  std::vector<std::string> lines;
+// Runs the script's commands one by one as their lines arrive, so that a script on standard
+// input can be written step by step by another program.
+bool RunScript(agentsim::Session& session, const std::string& path) {
   std::ifstream file;
   std::istream* in = &std::cin;
   if (path != "-") {
     file.open(path);
+    if (!file) return agentsim::Print("agent-sim: cannot read the script " + path), false;
     in = &file;
   }
+  bool allGood = true;
   for (std::string line; std::getline(*in, line);) {
     auto first = line.find_first_not_of(" \t");
     if (first == std::string::npos || line[first] == '#') continue;
-    lines.push_back(line);
+    agentsim::Print("agent-sim: $ " + line);
+    allGood = agentsim::RunCommand(session, line) && allGood;
   }
-  return lines;
+  return allGood;
 }
 
 fs::path Beside(const char* argv0, const char* name) {
@@ -76,16 +80,12 @@ int Run(const Options& options) {
   agentsim::Session session{
       *dir, **plugin, **sockets,
       std::chrono::milliseconds(static_cast<long>(options.answerSeconds * 1000))};
-  std::vector<std::string> commands = options.commands;
-  if (!options.script.empty()) {
-    auto lines = ScriptLines(options.script);
-    commands.insert(commands.end(), lines.begin(), lines.end());
-  }
   bool allGood = true;
-  for (const auto& command : commands) {
+  for (const auto& command : options.commands) {
     agentsim::Print("agent-sim: $ " + command);
     allGood = agentsim::RunCommand(session, command) && allGood;
   }
+  if (!options.script.empty()) allGood = RunScript(session, options.script) && allGood;
 
   if (auto status = (*plugin)->Wait(std::chrono::milliseconds(0))) {
     if (!session.exitReported)
@@ -117,7 +117,8 @@ int main(int argc, char** argv) {
   app.add_option("--answer-timeout", options.answerSeconds, "seconds to wait for each answer");
   app.add_option("--start-timeout", options.startSeconds,
                  "seconds to wait for the plugin's logger connection");
-  app.add_option("--script", options.script, "a file of commands, one per line (- for stdin)");
+  app.add_option("--script", options.script,
+                 "a file of commands, one per line, each run as it arrives (- for stdin)");
   app.add_option("commands", options.commands, "commands to run in order");
   CLI11_PARSE(app, argc, argv);
   return Run(options);

@@ -1,30 +1,62 @@
 #!/usr/bin/env bash
-# Screenshots of the tray under a virtual display, against the plugin run by the agent
-# simulator: the status icon, its menu and submenus, the text window, the
-# system-information list window and the history window.
+# Drives the real tray on a virtual display against the plugin run by the agent simulator,
+# answers its pop-ups with real clicks and takes screenshots on the way: the status icon,
+# its menu and submenus, the message and warning pop-ups, replies sent, the history with
+# both groups, the ticket form (with an error, then sent), the text window and the system
+# information. At the end it prints what the agent received ("MessageRC" and "Ticket").
 #   tools/screenshots/take.sh [BUILD_DIR] [OUT_DIR]
-# Needs the Debian packages xvfb, x11-utils, trayer, xdotool and imagemagick.
+# Needs the Debian packages xvfb, x11-utils, trayer, xdotool, imagemagick and python3.
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
 build="$(cd "${1:-build}" && pwd)"
 out="$(mkdir -p "${2:-$build/screenshots}" && cd "${2:-$build/screenshots}" && pwd)"
 app="$out/TelloraTray.app"
+# shellcheck source=screen.sh
+source "$here/screen.sh"
+
 pids=()
+plugin_of() { sed -n 's/^agent-sim: plugin started, pid \([0-9]*\)$/\1/p' "$1" 2>/dev/null; }
 cleanup() {
   # The simulator's plugin outlives a killed simulator: end it by its pid.
-  plugin=$(sed -n 's/^agent-sim: plugin started, pid \([0-9]*\)$/\1/p' "$out/agent-sim.txt" 2>/dev/null)
-  [ -n "$plugin" ] && kill "$plugin" 2>/dev/null || true
+  for log in "$out/agent-sim-seed.txt" "$out/agent-sim.txt"; do
+    plugin=$(plugin_of "$log")
+    [ -n "$plugin" ] && kill "$plugin" 2>/dev/null || true
+  done
   for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
   wait 2>/dev/null || true
+  rm -rf "$screen_scratch"
 }
 trap cleanup EXIT
+step() { echo "== $*"; }
+fail() { echo "take.sh: $*" >&2; exit 1; }
 
 # The tray from the bundle, with our sample configuration beside its images.
-rm -rf "$app" "$out/home"
+rm -rf "$app" "$out/home" "$out/agent" "$out"/*.png
 cp -r "$build/TelloraTray.app" "$app"
 cp "$here/sample_configuration.json" "$app/Contents/Resources/configuration.json"
 mkdir -p "$out/home"
+sim() { "$build/bin/tellora-agent-sim" --work-dir "$out/agent" "$@"; }
 
+step "an earlier message, moved back two days in the plugin's queue"
+later=$(date -u -d '+3 hours' +%Y-%m-%dT%H:%M:%SZ)
+sim "send-message --id earlier-1 --icon message --title 'Printer moved' --text 'The second-floor printer now stands beside the kitchen.' --expires $later" \
+  "shutdown" "wait-exit" >"$out/agent-sim-seed.txt" 2>&1
+queue=$(find "$out/agent" -name telloraMq.json | head -1)
+[ -n "$queue" ] || fail "no queue file under $out/agent"
+python3 - "$queue" <<'PY'
+import json, sys
+path = sys.argv[1]
+state = json.load(open(path))
+shift = 2 * 24 * 3600 * 1000
+moved = {}
+for key, record in (state.get("MessageMap") or {}).items():
+    record["Event"]["Date"] -= shift
+    moved[str(int(key) - shift)] = record
+state["MessageMap"] = moved
+json.dump(state, open(path, "w"), indent=2)
+PY
+
+step "a virtual display with a system-tray host"
 display=":$((90 + RANDOM % 100))"
 Xvfb "$display" -screen 0 1280x800x24 -nolisten tcp >/dev/null 2>&1 &
 pids+=($!)
@@ -35,38 +67,118 @@ trayer --edge top --align right --widthtype request --height 32 --transparent fa
 pids+=($!)
 sleep 1
 
-# The plugin, run by the agent simulator, with one message waiting for the tray.
-"$build/bin/tellora-agent-sim" --work-dir "$out/agent" \
-  "send-message --id shot-1 --icon message --title 'Maintenance tonight' --text 'Please save your work by 18:00. The update takes about 20 minutes.'" \
-  "sleep 60" "shutdown" "wait-exit" >"$out/agent-sim.txt" 2>&1 &
+step "the plugin under the agent simulator, fed step by step"
+mkfifo "$screen_scratch/agent"
+sim --script - <"$screen_scratch/agent" >"$out/agent-sim.txt" 2>&1 &
 pids+=($!)
+exec 3>"$screen_scratch/agent"
+agent() { echo "$*" >&3; }
 
 HOME="$out/home" "$app/Contents/MacOS/tellora-tray" >"$out/tray-stdout.txt" 2>&1 &
 tray=$!
 pids+=($tray)
-sleep 5
 
-shot() { import -window root "$out/$1.png"; echo "screenshot: $out/$1.png"; }
-# The icon sits at the right end of trayer's panel, 32 pixels high.
+# The pop-up sits at the top right, 450 wide; the icon at the right end of trayer's panel.
+popup="830,0,450,500"
 icon_x=$((1280 - 16)); icon_y=16
+link=026ccf      # "more" and "Reply"
+button=0063c3    # option buttons and the send arrow
+grey=808080      # the close cross
+replybox=cccccc  # the quick-reply box
 
-xdotool mousemove 600 600 key Escape; sleep 0.5
-shot 1-status-icon
-xdotool mousemove "$icon_x" "$icon_y" click 3; sleep 1
-shot 2-menu
-# Down to "Tools", then into its submenu and the nested one.
-xdotool key Down Down Down Down Down Right Down Down Right; sleep 1
-shot 3-submenus
-xdotool key Escape Escape Escape; sleep 0.5
-xdotool mousemove "$icon_x" "$icon_y" click 3; sleep 1
-# Menu order: Contact details, System information, Create Ticket, Support portal, Tools, About.
-xdotool key Down Down Down Down Down Down Return; sleep 1.5
-shot 4-text-window
-xdotool key Escape; sleep 0.5
-xdotool mousemove "$icon_x" "$icon_y" click 3; sleep 1
-xdotool key Down Down Return; sleep 3
-shot 5-system-information
-xdotool key Escape; sleep 0.5
-xdotool mousemove "$icon_x" "$icon_y" click 1; sleep 2
-shot 6-history-window
+close_popup() {
+  local cross
+  cross=$(wait_boxes 10 "$grey" "1180,0,100,80" 10,10 | head -1) || fail "no close cross"
+  click_box "$cross"
+}
+
+step "the earlier message pops up first: read it with the cross"
+cross=$(wait_boxes 30 "$grey" "1180,0,100,80" 10,10 | head -1) || fail "no pop-up"
+shot "$out" 1-popup-message
+click_box "$cross"
+
+step "a message asking for one of two answers"
+agent "send-message --id ask-1 --icon message --title 'Software update' --text 'Version 2.4 of the office suite is ready to install; it takes about five minutes and closes open documents.' --requires-reply --reply-option 'Install now' --reply-option 'Tonight'"
+wait_boxes 30 "$link" "$popup" 20,8 >/dev/null || fail "no Reply link"
+shot "$out" 2-popup-message-with-reply
+reply_link=$(find_boxes "$link" "$popup" 20,8 | sort -k1,1n | head -1)
+click_box "$reply_link"
+option=$(wait_boxes 10 "$button" "$popup" 30,20 | head -1) || fail "no options"
+click_box "$option"
+sleep 1
+shot "$out" 3-popup-reply-sent
+close_popup
+
+step "a warning with three options"
+agent "send-message --id warn-1 --icon warning --title 'Restart required' --text 'Security updates were installed. Please restart to finish.' --requires-reply --reply-option 'Reboot Now' --reply-option 'Delay for 1h' --reply-option 'Decline'"
+wait_boxes 30 "$button" "$popup" 30,20 >/dev/null || fail "no warning options"
+sleep 0.5
+shot "$out" 4-popup-warning
+second=$(find_boxes "$button" "$popup" 30,20 | sed -n 2p)
+[ -n "$second" ] || fail "the warning has fewer than two options"
+click_box "$second"
+
+step "a message asking for a free-text reply"
+agent "send-message --id ask-2 --icon message --title 'Quick question' --text 'Is the new monitor working?' --requires-reply"
+sleep 2
+reply_link=$(wait_boxes 30 "$link" "$popup" 20,8 | sort -k1,1n | head -1) || fail "no Reply link"
+click_box "$reply_link"
+box=$(wait_boxes 10 "$replybox" "$popup" 100,30 | head -1) || fail "no reply box"
+click_box "$box" 40 20
+xdotool type --delay 30 "Yes, all good"
+read -r bx by bw bh <<<"$box"
+send=$(find_boxes "$button" "$((bx + bw - 60)),$by,60,$bh" 8,8 | head -1) || fail "no send button"
+click_box "$send"
+sleep 1
+shot "$out" 5-popup-quick-reply-sent
+close_popup
+sleep 1
+
+step "the history with both groups"
+click "$icon_x" "$icon_y"
+sleep 4  # the core lists the history at its next poll
+shot "$out" 6-history
+xdotool key Escape
+sleep 0.5
+
+step "the ticket form: an error first, then a ticket"
+click "$icon_x" "$icon_y" 3
+sleep 1
+shot "$out" 7-menu
+# Menu order: Contact details, System information, Create Ticket, ...
+xdotool key Down Down Down Return
+send=$(wait_boxes 10 "$button" "300,100,700,650" 80,30 | tail -1) || fail "no ticket form"
+click_box "$send"
+shot "$out" 8-ticket-error
+xdotool type --delay 20 "Ada Lovelace"
+xdotool key Tab Tab
+xdotool type --delay 20 "5550100"
+xdotool key Tab
+xdotool type --delay 20 "ada@example.com"
+xdotool key Tab
+xdotool type --delay 20 "Printer jams"
+xdotool key Tab
+xdotool type --delay 20 "The second-floor printer jams on every double-sided page."
+click_box "$send"
+
+step "the text window and the system information"
+click "$icon_x" "$icon_y" 3
+xdotool key Down Down Down Down Down Down Return
+sleep 1.5
+shot "$out" 9-text-window
+xdotool key Escape
+click "$icon_x" "$icon_y" 3
+xdotool key Down Down Return
+sleep 3
+shot "$out" 10-system-information
+xdotool key Escape
+
+step "what the agent received"
+agent "wait-requests 1 --within 5"
+agent "sleep 3"
+agent "shutdown"
+agent "wait-exit --within 15"
+exec 3>&-
+for _ in $(seq 40); do grep -q "plugin exited" "$out/agent-sim.txt" && break; sleep 0.5; done
 kill "$tray" 2>/dev/null || true
+grep -E '"(MessageRC|Ticket)"|"Reply"|"Title"' "$out/agent-sim.txt" || fail "the agent received no answers"

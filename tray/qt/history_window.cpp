@@ -1,6 +1,5 @@
 #include "tray/qt/history_window.h"
 
-#include <QPalette>
 #include <QToolButton>
 
 namespace tellora::tray::qt {
@@ -26,28 +25,17 @@ QToolButton* MakeCloseButton(QWidget* header, QWidget* window) {
 
 }  // namespace
 
-HistoryWindow::HistoryWindow(QSize size, const HistoryFonts& fonts,
-                             std::function<void(QPoint)> onMore)
+HistoryWindow::HistoryWindow(QSize size, const QFont& headerFont, const HistoryStyle& style,
+                             ReplyCallback onReply, std::function<void(QPoint)> onMore)
     : HidingWindow(WindowKind::kPanel) {
   setFixedSize(size);
-  header_ = new HeaderView(fonts.header, std::move(onMore), this);
+  header_ = new HeaderView(headerFont, std::move(onMore), this);
   header_->setGeometry(0, 0, size.width(), kHeaderHeight);
   MakeCloseButton(header_, this);
 
-  scroller_ = new QScrollArea(this);
-  scroller_->setGeometry(0, kHeaderHeight, size.width(), size.height() - kHeaderHeight);
-  scroller_->setFrameShape(QFrame::NoFrame);
-  scroller_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  scroller_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-  scroller_->setWidgetResizable(true);
-  rows_ = new HistoryRows(fonts.text, fonts.date);
-  scroller_->setWidget(rows_);
-  scroller_->viewport()->setAutoFillBackground(true);
-  QPalette white = scroller_->viewport()->palette();
-  white.setColor(QPalette::Window, Qt::white);
-  scroller_->viewport()->setPalette(white);
-  rows_->setAutoFillBackground(true);
-  rows_->setPalette(white);
+  const QSize listArea(size.width(), size.height() - kHeaderHeight);
+  table_ = new MessageTable(listArea, style, std::move(onReply), this);
+  table_->setGeometry(QRect(QPoint(0, kHeaderHeight), listArea));
 }
 
 void HistoryWindow::SetTitle(const QString& title) {

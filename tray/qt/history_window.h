@@ -1,5 +1,5 @@
 // The message history window: a 48-pixel blue header with the tray's title and the
-// "more" dots (which open the status menu), above a scrolling list of messages.
+// "more" dots (which open the status menu), above the scrolling list of messages.
 // Frameless, always on top, hidden instead of closed.
 //
 // Thread-safety: main thread only, like every widget.
@@ -7,36 +7,30 @@
 
 #include <QFont>
 #include <QPoint>
-#include <QScrollArea>
 #include <QSize>
 #include <functional>
 
 #include "tray/qt/header_views.h"
 #include "tray/qt/hiding_window.h"
-#include "tray/qt/history_rows.h"
+#include "tray/qt/history/history_types.h"
+#include "tray/qt/history/message_table.h"
 
 namespace tellora::tray::qt {
 
-struct HistoryFonts {
-  QFont header;
-  QFont text;
-  QFont date;
-};
-
 class HistoryWindow : public HidingWindow {
  public:
-  // `onMore` opens the status menu at a global position.
-  HistoryWindow(QSize size, const HistoryFonts& fonts, std::function<void(QPoint)> onMore);
+  // `onMore` opens the status menu at a global position; `onReply` receives the replies
+  // sent from the list.
+  HistoryWindow(QSize size, const QFont& headerFont, const HistoryStyle& style,
+                ReplyCallback onReply, std::function<void(QPoint)> onMore);
 
   void SetTitle(const QString& title);
   HeaderView* Header() const { return header_; }
-  QScrollArea* Scroller() const { return scroller_; }
-  HistoryRows* Rows() const { return rows_; }
+  MessageTable* Table() const { return table_; }
 
  private:
   HeaderView* header_;
-  QScrollArea* scroller_;
-  HistoryRows* rows_;
+  MessageTable* table_;
 };
 
 }  // namespace tellora::tray::qt

@@ -52,11 +52,6 @@ QFont FontAt(const window::FontsRecord& fonts, FontIndex index) {
   return FontOr(fonts[index], fallback);
 }
 
-QColor ColorOf(std::uint32_t rgb) {
-  return QColor(static_cast<int>((rgb >> 16) & 0xff), static_cast<int>((rgb >> 8) & 0xff),
-                static_cast<int>(rgb & 0xff));
-}
-
 }  // namespace
 
 LayerParts::LayerParts(int argumentCount, char** arguments) : argc(argumentCount), argv(arguments) {
@@ -78,9 +73,16 @@ LayerParts::~LayerParts() { main->End(); }
 void LayerParts::BuildWindows() {
   const window::FontsRecord& fonts = settings.fonts;
   history = std::make_unique<HistoryWindow>(
-      QSize(settings.width, settings.height),
-      HistoryFonts{FontAt(fonts, kHistoryHeader), FontAt(fonts, kHistoryText),
-                   FontAt(fonts, kHistoryLink)},
+      QSize(settings.width, settings.height), FontAt(fonts, kHistoryHeader),
+      HistoryStyle{.textFont = FontAt(fonts, kHistoryText),
+                   .linkFont = FontAt(fonts, kHistoryLink),
+                   .replyFont = FontAt(fonts, kReplyText),
+                   .titleColor = colorFromInteger(settings.titleColor)},
+      [this](std::string id, std::string reply) {
+        if (window::WindowEvents* e = events.load()) {
+          e->messagebox_reply_item_selected(std::move(id), std::move(reply));
+        }
+      },
       [this](QPoint at) { menu->PopUp(at); });
   history->SetTitle(title);
 
@@ -102,12 +104,38 @@ void LayerParts::BuildWindows() {
             }
           },
   };
-  message = std::make_unique<MessageWindow>(
-      MessageWindowStyle{settings.width, FontAt(fonts, kMessageTitle), FontAt(fonts, kMessageText),
-                         ColorOf(settings.titleColor)},
-      std::move(messageEvents));
-  ticket = std::make_unique<TicketWindow>(settings.width, FontAt(fonts, kTicketHeader));
+  const PopupStyle popupStyle{.width = settings.width,
+                              .titleFont = FontAt(fonts, kMessageTitle),
+                              .titleColor = colorFromInteger(settings.titleColor),
+                              .textFont = FontAt(fonts, kMessageText),
+                              .linkFont = FontAt(fonts, kMessageLink),
+                              .replyFont = FontAt(fonts, kReplyText)};
+  message = std::make_unique<MessageWindow>(popupStyle, ImageOf(settings.messageImage),
+                                            std::move(messageEvents));
+  ticket = std::make_unique<TicketWindow>(
+      settings.width,
+      TicketFonts{FontAt(fonts, kTicketHeader), FontAt(fonts, kTicketTitle),
+                  FontAt(fonts, kTicketText)},
+      TicketEvents{.check =
+                       [this](const TicketValues& v) {
+                         window::WindowEvents* e = events.load();
+                         return e ? e->ticket_check(v.subject, v.email, v.description, v.name,
+                                                    v.phoneCode, v.phone)
+                                  : -1;
+                       },
+                   .send =
+                       [this](const TicketValues& v) {
+                         if (window::WindowEvents* e = events.load()) {
+                           e->create_ticket_item_selected(v.subject, v.email, v.description, v.name,
+                                                          v.phoneCode, v.phone);
+                         }
+                       }});
   text = std::make_unique<TextWindow>(FontAt(fonts, kTicketTitle), FontAt(fonts, kTicketText));
+}
+
+void LayerParts::NoMessages(const QImage& image) {
+  history->Table()->noMessages(image, FontAt(settings.fonts, kMessageTitle),
+                               FontAt(settings.fonts, kMessageText));
 }
 
 void LayerParts::EnsureListWindow() {

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <QApplication>
+#include <QImage>
 #include <QObject>
 #include <QString>
 #include <atomic>
@@ -50,6 +51,8 @@ struct LayerParts {
   // under the icon.
   void StatusItemClicked();
   void ShowHistoryWindow();
+  // The history's placard for an empty list, in the message title and text fonts.
+  void NoMessages(const QImage& image);
 };
 
 }  // namespace tellora::tray::qt

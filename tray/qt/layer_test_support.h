@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <functional>
 #include <optional>
 #include <string>
@@ -22,6 +23,9 @@ struct RecordingEvents final : window::WindowEvents {
   std::vector<std::optional<std::string>> reads;
   std::vector<std::pair<std::string, std::string>> replies;
   std::vector<std::pair<std::string, std::string>> warningReplies;
+  // Tickets in the order subject, e-mail, description, name, country code, phone.
+  std::vector<std::array<std::string, 6>> tickets;
+  int ticketCode = 0;  // what ticket_check answers
   std::function<void()> onReady;
 
   void mainwindow_ready() override {
@@ -39,11 +43,15 @@ struct RecordingEvents final : window::WindowEvents {
   void warningbox_reply_item_selected(std::string id, std::string reply) override {
     warningReplies.emplace_back(std::move(id), std::move(reply));
   }
-  void create_ticket_item_selected(std::string, std::string, std::string, std::string, std::string,
-                                   std::string) override {}
+  void create_ticket_item_selected(std::string title, std::string email, std::string description,
+                                   std::string name, std::string phoneCode,
+                                   std::string phone) override {
+    tickets.push_back({std::move(title), std::move(email), std::move(description), std::move(name),
+                       std::move(phoneCode), std::move(phone)});
+  }
   int ticket_check(const std::string&, const std::string&, const std::string&, const std::string&,
                    const std::string&, const std::string&) override {
-    return 0;
+    return ticketCode;
   }
   void copy_list_view_data() override { ++copies; }
 };

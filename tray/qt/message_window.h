@@ -1,15 +1,13 @@
-// The message pop-up at the top right of the screen.
+// The message pop-up window at the top right of the screen. It hosts the message view and
+// the warning view, both built once at start, shows one of them at a time and fits its
+// height to what the shown view needs (a text expanded, reply controls opened).
 //
-// MINIMAL STAND-IN: icon, title, the whole text and, for messages that ask for a
-// reply, one plain button per option. The message and notification views (collapsed
-// first line with "more", the "Reply" link and reply controls, the option-button
-// look and row wrapping, the time of day) replace the content built here.
+// The window system's close command (or Escape) reports a read without a known message;
+// the views' own closing (the cross, a chosen warning option) reports through the views.
 //
 // Thread-safety: main thread only, like every widget.
 #pragma once
 
-#include <QColor>
-#include <QFont>
 #include <QImage>
 #include <QString>
 #include <QStringList>
@@ -18,20 +16,16 @@
 #include <string>
 
 #include "tray/qt/hiding_window.h"
+#include "tray/qt/popup/message_view.h"
+#include "tray/qt/popup/notification_view.h"
+#include "tray/qt/popup/popup_style.h"
 
 namespace tellora::tray::qt {
 
-struct MessageWindowStyle {
-  int width = 0;
-  QFont titleFont;
-  QFont textFont;
-  QColor titleColor;
-};
-
-// What the user did in the pop-up.
+// What the user did in the pop-up; identifiers and texts are UTF-8.
 struct MessageWindowEvents {
   std::function<void(std::optional<std::string> id)> read;       // closed (cross or close command)
-  std::function<void(std::string id, std::string reply)> reply;  // message option
+  std::function<void(std::string id, std::string reply)> reply;  // reply to a message
   std::function<void(std::string id, std::string reply)> warningReply;  // warning option
 };
 
@@ -42,29 +36,38 @@ struct PopupContent {
   bool requireReply = false;
   std::string messageID;
   QStringList options;
+  QImage replyIcon;
 };
 
 class MessageWindow : public HidingWindow {
  public:
-  MessageWindow(MessageWindowStyle style, MessageWindowEvents events);
+  // `style.width` is the pop-up's width; `placeholder` is the image the views start with.
+  MessageWindow(const PopupStyle& style, const QImage& placeholder, MessageWindowEvents events);
 
-  // A message: a close cross that reports the read; options send replies and the
-  // pop-up stays. Returns once the window is shown.
+  // A message: the cross reports the read; a reply leaves the pop-up open, shown as sent.
   void ShowMessage(const PopupContent& content);
-  // A warning: no close cross; choosing an option sends it and closes the pop-up.
+  // A warning: no cross; choosing an option sends it and closes the pop-up.
   void ShowNotification(const PopupContent& content);
 
-  QWidget* Content() const { return content_; }
+  MessageView* messageView() const { return messageView_; }
+  NotificationView* notificationView() const { return notificationView_; }
+  PopupView* shownView() const { return shown_; }
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
 
  private:
-  enum class Kind { kMessage, kWarning };
-  void Show(const PopupContent& content, Kind kind);
-  QWidget* BuildContent(const PopupContent& content, Kind kind);
-  QLayout* BuildOptions(const PopupContent& content, Kind kind, QWidget* parent);
+  void ShowView(PopupView* view);
+  // Takes the shown view's height and goes back to the top right of the screen.
+  void Fit();
+  void ReportUnknownRead();
 
-  MessageWindowStyle style_;
+  int width_;
   MessageWindowEvents events_;
-  QWidget* content_ = nullptr;
+  MessageView* messageView_ = nullptr;
+  NotificationView* notificationView_ = nullptr;
+  PopupView* shown_ = nullptr;
 };
 
 }  // namespace tellora::tray::qt

@@ -102,27 +102,37 @@ window::NativeHandle QtWindowLayer::addMenu(window::NativeHandle menu, std::stri
 
 void QtWindowLayer::clearMessageTable() {
   parts_->main->Run([&] {
-    if (parts_->history) parts_->history->Rows()->Clear();
+    if (parts_->history) parts_->history->Table()->clear();
   });
 }
 
 void QtWindowLayer::addHeader(std::string text, bool showSeparator) {
   parts_->main->Run([&] {
-    if (parts_->history) parts_->history->Rows()->AddHeader(ToQ(text), showSeparator);
+    if (parts_->history) parts_->history->Table()->addHeader(ToQ(text), showSeparator);
   });
 }
 
 void QtWindowLayer::addMessage(window::HistoryMessage m) {
   parts_->main->Run([&] {
     if (!parts_->history) return;
-    parts_->history->Rows()->AddMessage(ToQ(m.text), m.date,
-                                        m.replySent ? ToQ(m.replyText) : QString());
+    parts_->history->Table()->addMessage(
+        HistoryMessage{.icon = ImageOf(m.image),
+                       .text = ToQ(m.text),
+                       .date = m.date,
+                       .replyOn = m.requireReply,
+                       .messageID = m.messageID,
+                       .replyIcon = ImageOf(m.replyIcon),
+                       .replySent = m.replySent,
+                       .replyText = ToQ(m.replyText),
+                       .options = ToQList(m.optionsList),
+                       .messageType = m.messageType,
+                       .replyWarningIcon = ImageOf(m.replyWarningIcon)});
   });
 }
 
 void QtWindowLayer::noMessages(window::NativeHandle icon) {
   parts_->main->Run([&] {
-    if (parts_->history) parts_->history->Rows()->NoMessages(ImageOf(icon));
+    if (parts_->history) parts_->NoMessages(ImageOf(icon));
   });
 }
 
@@ -134,7 +144,8 @@ PopupContent ContentOf(const window::PopupMessage& m, const window::NativeHandle
                       .text = ToQ(m.text),
                       .requireReply = m.requireReply,
                       .messageID = m.messageID,
-                      .options = ToQList(m.optionsList)};
+                      .options = ToQList(m.optionsList),
+                      .replyIcon = ImageOf(m.replyIcon)};
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QBuffer>
 #include <QClipboard>
+#include <QDateTime>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPushButton>
@@ -13,6 +14,7 @@
 #include <QToolButton>
 #include <QtTest/QTest>
 
+#include "tray/qt/history/message_table_item.h"
 #include "tray/qt/history_window.h"
 #include "tray/qt/layer_test_support.h"
 #include "tray/qt/message_window.h"
@@ -173,6 +175,8 @@ TEST_F(LayerTest, TicketWindowHasItsHeaderAndAFreshFormEachTime) {
     layer.createTicket();
     EXPECT_TRUE(ticket->isVisible());
     EXPECT_EQ(ticket->Form()->geometry(), QRect(0, 48, 450, 602));
+    EXPECT_NE(ticket->Form(), first.data());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(first.isNull());  // the old form is gone
     EXPECT_EQ(ticket->pos(), QPoint(Available().x() + (Available().width() - 450) / 2,
                                     Available().y() + (Available().height() - 650) / 2));
@@ -189,6 +193,13 @@ window::PopupMessage Popup(std::string id, std::vector<std::string> options) {
                               .replyIcon = nullptr};
 }
 
+OptionButton* OptionNamed(const std::vector<OptionButton*>& options, const QString& text) {
+  for (OptionButton* option : options) {
+    if (option->text() == text) return option;
+  }
+  return nullptr;
+}
+
 TEST_F(LayerTest, MessagePopUpRepliesAndReportsReads) {
   RunWith(layer, events, [&] {
     layer.showMessageWindow(Popup("m1", {"Yes", "No"}));
@@ -196,18 +207,29 @@ TEST_F(LayerTest, MessagePopUpRepliesAndReportsReads) {
     ASSERT_TRUE(popup->isVisible());
     EXPECT_EQ(popup->pos(), QPoint(Available().right() + 1 - 450, Available().top() + 10));
     EXPECT_EQ(popup->width(), 450);
-    ASSERT_NE(ButtonNamed<QPushButton>(popup, "No"), nullptr);
-    QTest::mouseClick(ButtonNamed<QPushButton>(popup, "No"), Qt::LeftButton);
+    MessageView* view = popup->messageView();
+    ASSERT_EQ(popup->shownView(), view);
+    const int closedHeight = popup->height();
+
+    ASSERT_NE(view->replyLink(), nullptr);
+    view->replyLink()->Click();
+    ASSERT_NE(view->replyControls(), nullptr);
+    EXPECT_GT(popup->height(), closedHeight);  // the window grows with the controls
+    OptionButton* no = OptionNamed(view->replyControls()->options(), "No");
+    ASSERT_NE(no, nullptr);
+    EXPECT_TRUE(no->Click());
     EXPECT_EQ(events.replies, (std::vector<std::pair<std::string, std::string>>{{"m1", "No"}}));
-    EXPECT_TRUE(popup->isVisible());  // a message stays after its reply
-    QToolButton* cross = popup->findChild<QToolButton*>("close");
-    ASSERT_NE(cross, nullptr);
-    QTest::mouseClick(cross, Qt::LeftButton);
+    EXPECT_TRUE(popup->isVisible());  // a message stays after its reply, shown as sent
+    EXPECT_TRUE(view->replyControls()->sent());
+
+    QTest::mouseClick(view->closeButton(), Qt::LeftButton);
     EXPECT_FALSE(popup->isVisible());
 
+    // The next message asks for nothing: no link, and the old controls are gone.
     layer.showMessageWindow(Popup("m2", {}));
-    EXPECT_TRUE(ButtonNamed<QPushButton>(popup, "Yes") == nullptr);
-    popup->close();  // the window system's close command
+    EXPECT_TRUE(view->replyLink()->isHidden());
+    EXPECT_EQ(view->replyControls(), nullptr);
+    QTest::keyClick(popup, Qt::Key_Escape);  // closed without the cross
     EXPECT_FALSE(popup->isVisible());
     EXPECT_EQ(events.reads, (std::vector<std::optional<std::string>>{"m1", std::nullopt}));
   });
@@ -218,12 +240,71 @@ TEST_F(LayerTest, WarningPopUpSendsTheChosenOptionAndCloses) {
     layer.showNotificationWindow(Popup("w1", {"Reboot Now", "Decline"}));
     MessageWindow* popup = layer.Message();
     ASSERT_TRUE(popup->isVisible());
-    EXPECT_EQ(popup->findChild<QToolButton*>("close"), nullptr);
-    QTest::mouseClick(ButtonNamed<QPushButton>(popup, "Reboot Now"), Qt::LeftButton);
+    NotificationView* view = popup->notificationView();
+    ASSERT_EQ(popup->shownView(), view);
+    ASSERT_NE(view->optionArea(), nullptr);
+    OptionButton* reboot = OptionNamed(view->optionArea()->options(), "Reboot Now");
+    ASSERT_NE(reboot, nullptr);
+    EXPECT_TRUE(reboot->Click());
     EXPECT_FALSE(popup->isVisible());
     EXPECT_EQ(events.warningReplies,
               (std::vector<std::pair<std::string, std::string>>{{"w1", "Reboot Now"}}));
     EXPECT_TRUE(events.reads.empty());
+
+    // A warning without reply request after one with options offers nothing to answer.
+    layer.showNotificationWindow(Popup("w2", {}));
+    EXPECT_EQ(view->optionArea(), nullptr);
+  });
+}
+
+TEST_F(LayerTest, HistoryListsTheBridgeRowsAndSendsReplies) {
+  RunWith(layer, events, [&] {
+    layer.clearMessageTable();
+    layer.addHeader("Today (1)", true);
+    layer.addMessage(window::HistoryMessage{.text = "Restart tonight?",
+                                            .date = QDateTime::currentMSecsSinceEpoch(),
+                                            .requireReply = true,
+                                            .messageID = "h1",
+                                            .messageType = "message"});
+    MessageTable* table = layer.History()->Table();
+    ASSERT_EQ(table->rowCount(), 3);  // header, line, item
+    EXPECT_EQ(table->rowKind(2), RowKind::kItem);
+    auto* item = static_cast<MessageTableItem*>(table->rowWidget(2));
+    item->replyShowAction();
+    ASSERT_NE(item->replyField(), nullptr);
+    item->replyField()->replyField()->setText("Fine");
+    item->replyField()->replyAction();
+    EXPECT_EQ(events.replies, (std::vector<std::pair<std::string, std::string>>{{"h1", "Fine"}}));
+
+    layer.clearMessageTable();
+    layer.noMessages(nullptr);
+    ASSERT_EQ(table->rowCount(), 1);
+    EXPECT_EQ(table->rowKind(0), RowKind::kEmpty);
+  });
+}
+
+TEST_F(LayerTest, TicketFormAsksTheCoreThenSendsAndCloses) {
+  RunWith(layer, events, [&] {
+    layer.createTicket();
+    TicketWindow* ticket = layer.Ticket();
+    TicketView* form = ticket->Form();
+    form->nameInput()->setText(" Ada ");
+    form->phoneInput()->setText("5550100");
+    form->emailInput()->setText("ada@example.com");
+    form->ticketSubjectInput()->setText("Printer");
+    form->descInput()->setPlainText("Jammed");
+    events.ticketCode = 2;  // the core refuses the e-mail address
+    form->sendTicketAction();
+    EXPECT_TRUE(ticket->isVisible());
+    EXPECT_TRUE(form->redBorder(TicketField::kEmail));
+    EXPECT_EQ(events.tickets.size(), 0u);
+
+    events.ticketCode = 0;
+    form->sendTicketAction();
+    EXPECT_FALSE(ticket->isVisible());
+    ASSERT_EQ(events.tickets.size(), 1u);
+    EXPECT_EQ(events.tickets[0][3], " Ada ");  // sent as typed
+    EXPECT_EQ(events.tickets[0][4], "+1");
   });
 }
 

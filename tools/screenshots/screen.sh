@@ -1,0 +1,47 @@
+# Screen helpers for scripts that drive the tray on a virtual display: screenshots, finding a
+# control by the colour it is drawn in, clicking and waiting. Source this file; it needs
+# DISPLAY, ImageMagick's `import`, xdotool and python3.
+#   shot OUT_DIR NAME                 saves OUT_DIR/NAME.png and prints its path
+#   find_boxes COLOUR REGION MINSIZE  prints "X Y W H" per box of that colour (find_colour.py)
+#   wait_boxes SECONDS COLOUR REGION MINSIZE
+#                                     find_boxes, retried until something shows or time is up
+#   click_box "X Y W H" [DX DY]       clicks the box's centre (or the point DX, DY inside it)
+#   click X Y [BUTTON]
+
+screen_here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
+screen_scratch="$(mktemp -d)"
+
+shot() {
+  import -window root "$1/$2.png"
+  echo "screenshot: $1/$2.png"
+}
+
+find_boxes() {
+  import -window root "$screen_scratch/now.png"
+  python3 "$screen_here/find_colour.py" "$screen_scratch/now.png" "$1" --region "$2" --min-size "$3"
+}
+
+wait_boxes() {
+  local deadline=$((SECONDS + $1))
+  shift
+  while [ "$SECONDS" -lt "$deadline" ]; do
+    find_boxes "$@" && return 0
+    sleep 0.5
+  done
+  return 1
+}
+
+click() {
+  xdotool mousemove "$1" "$2" click "${3:-1}"
+  sleep 0.5
+}
+
+click_box() {
+  local x y w h
+  read -r x y w h <<<"$1"
+  if [ $# -ge 3 ]; then
+    click $((x + $2)) $((y + $3))
+  else
+    click $((x + w / 2)) $((y + h / 2))
+  fi
+}

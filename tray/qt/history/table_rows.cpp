@@ -1,0 +1,34 @@
+#include "tray/qt/history/table_rows.h"
+
+#include <QFontMetrics>
+#include <QPainter>
+
+namespace tellora::tray::qt {
+
+TableSeparatorView::TableSeparatorView(const QColor& color, QWidget* parent)
+    : QWidget(parent), color_(color) {
+  setFixedHeight(1);
+  setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+}
+
+void TableSeparatorView::paintEvent(QPaintEvent*) {
+  QPainter painter(this);
+  painter.fillRect(rect(), color_);
+}
+
+MessageTableHeader::MessageTableHeader(const QString& text, const QFont& font, QWidget* parent)
+    : QLabel(text, parent) {
+  setTextFormat(Qt::PlainText);
+  setTextInteractionFlags(Qt::NoTextInteraction);
+  setFont(font);
+  setContentsMargins(kLeftInset, kPadding, 0, kPadding);
+  setAlignment(Qt::AlignLeft | Qt::AlignTop);
+  setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+  setFixedHeight(fittingHeight());
+}
+
+int MessageTableHeader::fittingHeight() const {
+  return 2 * kPadding + QFontMetrics(font()).height();
+}
+
+}  // namespace tellora::tray::qt

@@ -1,0 +1,146 @@
+#include "tray/qt/popup/notification_reply.h"
+
+#include <QHBoxLayout>
+#include <QPalette>
+#include <QPixmap>
+#include <QVBoxLayout>
+
+#include "tray/qt/reply/reply_colors.h"
+
+namespace tellora::tray::qt {
+namespace {
+
+constexpr int kStackSpacing = 8;  // between buttons in a row, and between rows
+constexpr int kSentRowSpacing = 6;
+
+// A point on the edge counts as inside.
+bool Contains(const QWidget* widget, const QPoint& windowPoint) {
+  if (!widget->isVisible()) return false;
+  const QPoint p = widget->mapFrom(widget->window(), windowPoint);
+  return p.x() >= 0 && p.y() >= 0 && p.x() <= widget->width() && p.y() <= widget->height();
+}
+
+}  // namespace
+
+NotificationReply::NotificationReply(QWidget* window, Send send, QWidget* parent)
+    : QWidget(parent), window_(window), send_(std::move(send)) {
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(0, 0, 0, 0);
+  optionsView_ = new QWidget;
+  auto* rows = new QVBoxLayout(optionsView_);
+  rows->setContentsMargins(0, 0, 0, 0);
+  rows->setSpacing(kStackSpacing);
+  rows->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+  layout->addWidget(optionsView_);
+}
+
+NotificationReply::NotificationReply(AsSent, const QString& reply, const QImage& icon,
+                                     QWidget* parent)
+    : QWidget(parent), withOptions_(true), sent_(true) {
+  auto* layout = new QHBoxLayout(this);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->setSpacing(kSentRowSpacing);
+  iconView_ = new QLabel;
+  iconView_->setPixmap(QPixmap::fromImage(icon));
+  iconView_->setAlignment(Qt::AlignCenter);
+  iconView_->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+  sentLabel_ = new QLabel(reply);
+  sentLabel_->setTextFormat(Qt::PlainText);
+  sentLabel_->setTextInteractionFlags(Qt::NoTextInteraction);
+  sentLabel_->setWordWrap(true);
+  sentLabel_->setStyleSheet(
+      QStringLiteral("QLabel { background: transparent; border-radius: 5px; }"));
+  QPalette palette = sentLabel_->palette();
+  for (auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
+    palette.setColor(group, QPalette::WindowText, kNotChosenGrey);
+  }
+  sentLabel_->setPalette(palette);
+  auto* stack = new QHBoxLayout;
+  stack->setContentsMargins(0, 0, 0, 0);
+  stack->addWidget(sentLabel_, 1);
+  layout->addWidget(iconView_, 0, Qt::AlignVCenter);
+  layout->addLayout(stack, 1);
+}
+
+std::unique_ptr<NotificationReply> NotificationReply::initAsSent(const QString& reply,
+                                                                 const QImage& icon,
+                                                                 QWidget* parent) {
+  return std::unique_ptr<NotificationReply>(new NotificationReply(AsSent{}, reply, icon, parent));
+}
+
+NotificationReply& NotificationReply::addOptions(const QStringList& options, bool /*bothTypes*/) {
+  if (sent_ || !optionsView_) return *this;
+  withOptions_ = true;
+  for (OptionButton* button : options_) delete button;
+  options_.clear();
+  for (const QString& text : options) {
+    auto* button = new OptionButton(
+        text, [this](OptionButton* b) { optionReply(b); }, optionsView_);
+    button->setFont(font_);
+    options_.push_back(button);
+  }
+  arrangeOptionViews();
+  return *this;
+}
+
+void NotificationReply::setReplyFont(const QFont& font) {
+  font_ = font;
+  for (OptionButton* button : options_) button->setFont(font);
+}
+
+void NotificationReply::setColor(const QColor& color) {
+  for (OptionButton* button : options_) button->SetTextColor(color);
+}
+
+void NotificationReply::setWidth(int width) {
+  width_ = width;
+  setFixedWidth(width);
+}
+
+void NotificationReply::arrangeOptionViews() {
+  if (!optionsView_) return;
+  auto* rows = static_cast<QVBoxLayout*>(optionsView_->layout());
+  while (QLayoutItem* item = rows->takeAt(0)) delete item;  // the row layouts, not buttons
+  std::vector<double> widths;
+  for (const OptionButton* button : options_) widths.push_back(button->ButtonWidth());
+  rows_ = qt::arrangeOptionViews(widths, width_);
+  for (const auto& indices : rows_.rows) {
+    auto* row = new QHBoxLayout;
+    row->setSpacing(kStackSpacing);
+    for (std::size_t i : indices) {
+      options_[i]->setFixedSize(options_[i]->ButtonSize(rows_.twoLines[i], width_));
+      row->addWidget(options_[i]);
+    }
+    row->addStretch(1);
+    rows->addLayout(row);
+  }
+}
+
+void NotificationReply::optionReply(OptionButton* button) {
+  if (sent_) return;
+  const QString text = button->text();
+  if (text.isEmpty()) {
+    button->MarkInvalid();
+    return;
+  }
+  setSent(text);
+  if (send_) send_(messageID_, text.toStdString());
+  if (window_) window_->close();
+}
+
+void NotificationReply::setSent(const QString& reply) {
+  sent_ = true;
+  for (OptionButton* button : options_) {
+    button->SetSent(button->text() == reply);  // disabled for good, hover off
+    button->hide();
+  }
+}
+
+bool NotificationReply::mouseDownEvent(const QPoint& windowPoint) {
+  for (OptionButton* button : options_) {
+    if (Contains(button, windowPoint)) return button->Click();
+  }
+  return false;
+}
+
+}  // namespace tellora::tray::qt

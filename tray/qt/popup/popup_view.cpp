@@ -1,0 +1,153 @@
+#include "tray/qt/popup/popup_view.h"
+
+#include <QCoreApplication>
+#include <QFontMetricsF>
+#include <QPalette>
+
+#include "tray/qt/popup/first_line.h"
+
+namespace tellora::tray::qt {
+namespace {
+
+constexpr int kSidePadding = 15;  // before column 0 and after column 2
+constexpr int kColumnSpacing = 16;
+constexpr int kIconSize = 78;     // column 0's width and the icon's height
+constexpr int kStackSpacing = 8;  // between the grid and what is stacked below it
+
+void SetTextColor(QWidget* widget, const QColor& color) {
+  QPalette palette = widget->palette();
+  for (auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
+    palette.setColor(group, QPalette::WindowText, color);
+  }
+  widget->setPalette(palette);
+}
+
+}  // namespace
+
+PopupView::PopupView(QWidget* window, const PopupStyle& style, PopupCallbacks callbacks,
+                     const Layout& layout, QWidget* parent)
+    : QWidget(parent),
+      window_(window),
+      style_(style),
+      callbacks_(std::move(callbacks)),
+      allowance_(layout.allowance) {
+  if (style_.width > 0) setFixedWidth(style_.width);
+  stack_ = new QVBoxLayout(this);
+  stack_->setContentsMargins(0, 0, 0, 0);
+  stack_->setSpacing(kStackSpacing);
+  auto* gridView = new QWidget;
+  grid_ = new QGridLayout(gridView);
+  grid_->setContentsMargins(kSidePadding, layout.topPadding, kSidePadding, kReplyBottomGap);
+  grid_->setHorizontalSpacing(kColumnSpacing);
+  grid_->setVerticalSpacing(0);
+  grid_->setColumnMinimumWidth(0, kIconSize);
+  grid_->setColumnStretch(1, 1);
+  // When the icon is taller than the rows beside it, the reply row takes the difference,
+  // so that the reply area stays right below the text.
+  grid_->setRowStretch(kReplyRow, 1);
+  stack_->addWidget(gridView);
+
+  iconView_ = new IconView;
+  iconView_->setFixedSize(kIconSize, kIconSize);
+  grid_->addWidget(iconView_, kTitleRow, 0, kReplyRow - kTitleRow + 1, 1,
+                   Qt::AlignHCenter | Qt::AlignTop);
+
+  titleField_ = new QLabel;
+  titleField_->setTextFormat(Qt::PlainText);
+  titleField_->setTextInteractionFlags(Qt::NoTextInteraction);
+  titleField_->setWordWrap(true);
+  titleField_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+  titleField_->setContentsMargins(0, layout.titleGap, 0, layout.titleGap);
+  titleField_->setFont(style_.titleFont);
+  SetTextColor(titleField_, style_.titleColor);
+  grid_->addWidget(titleField_, kTitleRow, 1);
+
+  textField_ = new CollapsibleText;
+  textField_->setFont(style_.textFont);
+  grid_->addWidget(textField_, kTextRow, 1, Qt::AlignLeft | Qt::AlignTop);
+
+  moreField_ = new LinkField(kPopupLinkColor);
+  moreField_->setFont(style_.linkFont);
+  moreField_->setText(QStringLiteral("more"));
+  moreField_->SetAction([this] { moreAction(); });
+  grid_->addWidget(moreField_, kTextRow, 2, Qt::AlignLeft | Qt::AlignTop);
+  grid_->setColumnMinimumWidth(2, moreField_->sizeHint().width());
+
+  textGap_ = new QSpacerItem(0, layout.textGap, QSizePolicy::Minimum, QSizePolicy::Fixed);
+  grid_->addItem(textGap_, kTextGapRow, 1);
+  checkWidth();
+}
+
+void PopupView::setIcon(const QImage& icon) {
+  iconView_->setImage(icon);
+  checkWidth();
+}
+
+void PopupView::setTitle(const QString& title) {
+  titleField_->setText(title);
+  notifyRelayout();
+}
+
+void PopupView::setText(const QString& text) {
+  text_ = text;
+  collapsedText_ = firstLine(text);
+  textField_->showCollapsed(collapsedText_);
+  checkWidth();
+  notifyRelayout();
+}
+
+void PopupView::moreAction() {
+  moreField_->hide();
+  textField_->showExpanded(text_);
+  notifyRelayout();
+}
+
+void PopupView::checkWidth() {
+  if (style_.width <= 0) return;
+  MoreLinkMeasure measure;
+  measure.width = style_.width;
+  measure.linkWidth = moreField_->sizeHint().width();
+  measure.iconWidth = iconView_->image().width();  // pixels, whatever the screen scale
+  measure.lineWidth = QFontMetricsF(style_.textFont).horizontalAdvance(collapsedText_);
+  measure.allowance = allowance_;
+  measure.wholeText = collapsedText_.size() == text_.size();
+  moreField_->setHidden(moreLinkHidden(measure));
+}
+
+QSize PopupView::fittingSize() {
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+  layout()->activate();
+  if (style_.width <= 0) return sizeHint();
+  return {style_.width, heightForWidth(style_.width)};
+}
+
+void PopupView::placeTopRight(QWidget* widget) {
+  grid_->addWidget(widget, kTitleRow, 2, Qt::AlignRight | Qt::AlignTop);
+}
+
+void PopupView::setTextGap(int gap) {
+  textGap_->changeSize(0, gap, QSizePolicy::Minimum, QSizePolicy::Fixed);
+  grid_->invalidate();
+}
+
+void PopupView::setBottomGap(int gap) {
+  QMargins margins = grid_->contentsMargins();
+  margins.setBottom(gap);
+  grid_->setContentsMargins(margins);
+}
+
+int PopupView::replyCellWidth() const {
+  return style_.width - 2 * kSidePadding - kIconSize - kColumnSpacing;
+}
+
+void PopupView::notifyRelayout() const {
+  if (callbacks_.relayout) callbacks_.relayout();
+}
+
+bool PopupView::hits(const QWidget* widget, const QPoint& windowPoint) {
+  if (widget == nullptr || !widget->isVisible()) return false;
+  const QPoint p = widget->mapFrom(widget->window(), windowPoint);
+  return p.x() >= 0 && p.y() >= 0 && p.x() <= widget->width() && p.y() <= widget->height();
+}
+
+}  // namespace tellora::tray::qt

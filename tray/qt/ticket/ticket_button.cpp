@@ -1,0 +1,62 @@
+#include "tray/qt/ticket/ticket_button.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+
+#include "tray/qt/reply/reply_colors.h"
+
+namespace tellora::tray::qt {
+namespace {
+
+constexpr int kWidth = 96;
+constexpr int kHeight = 36;
+constexpr int kHorizontalPadding = 30;
+constexpr int kVerticalPadding = 9;
+constexpr qreal kCornerRadius = 5;
+
+}  // namespace
+
+TicketButton::TicketButton(const QFont& font, std::function<void()> action, QWidget* parent)
+    : QWidget(parent), text_(QStringLiteral("Send")), action_(std::move(action)) {
+  setFont(font);
+  setFixedSize(kWidth, kHeight);
+  setFocusPolicy(Qt::NoFocus);
+}
+
+QColor TicketButton::background() const { return hovered_ ? kHoveredButton : kButtonColor; }
+
+void TicketButton::paintEvent(QPaintEvent*) {
+  QPainter painter(this);
+  painter.setRenderHint(QPainter::Antialiasing);
+  painter.setPen(QPen(background(), 1));
+  painter.setBrush(background());
+  painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), kCornerRadius,
+                          kCornerRadius);
+  painter.setPen(Qt::white);
+  const QRect textArea =
+      rect().adjusted(kHorizontalPadding, kVerticalPadding, -kHorizontalPadding, -kVerticalPadding);
+  painter.drawText(textArea, Qt::AlignCenter | Qt::TextDontClip, text_);
+}
+
+void TicketButton::mousePressEvent(QMouseEvent* event) {
+  if (event->button() != Qt::LeftButton) {
+    event->ignore();
+    return;
+  }
+  event->accept();
+  if (action_) action_();
+}
+
+void TicketButton::enterEvent(QEnterEvent*) {
+  hovered_ = true;
+  setCursor(Qt::PointingHandCursor);
+  update();
+}
+
+void TicketButton::leaveEvent(QEvent*) {
+  hovered_ = false;
+  unsetCursor();
+  update();
+}
+
+}  // namespace tellora::tray::qt
