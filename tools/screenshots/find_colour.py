@@ -5,8 +5,8 @@
 
 Prints one line "X Y W H" per box (its bounding rectangle in screen pixels), in reading
 order (top to bottom, then left to right). Pixels of the colour, within the tolerance per
-channel, that lie at most --gap pixels apart belong to one box, so a bordered button or an
-underlined link is one box. Exits with status 1 when no box is found.
+channel, that lie at most --gap pixels apart (6 unless given) belong to one box, so a
+bordered button with rounded corners or an underlined link is one box. Exits with status 1 when no box is found.
 
 Reads the picture through ImageMagick's `convert` as a binary PPM, so no imaging module is
 needed.
@@ -77,7 +77,7 @@ def main():
     parser.add_argument("colour")
     parser.add_argument("--tolerance", type=int, default=12)
     parser.add_argument("--region", default="")
-    parser.add_argument("--gap", type=int, default=3)
+    parser.add_argument("--gap", type=int, default=6)
     parser.add_argument("--min-size", default="1,1")
     options = parser.parse_args()
 

@@ -28,7 +28,11 @@ cleanup() {
 }
 trap cleanup EXIT
 step() { echo "== $*"; }
-fail() { echo "take.sh: $*" >&2; exit 1; }
+fail() {
+  echo "take.sh: $*" >&2
+  [ -n "${DISPLAY:-}" ] && import -window root "$out/failed.png" 2>/dev/null && echo "take.sh: the screen is in $out/failed.png" >&2
+  exit 1
+}
 
 # The tray from the bundle, with our sample configuration beside its images.
 rm -rf "$app" "$out/home" "$out/agent" "$out"/*.png
@@ -74,12 +78,16 @@ pids+=($!)
 exec 3>"$screen_scratch/agent"
 agent() { echo "$*" >&3; }
 
-HOME="$out/home" "$app/Contents/MacOS/tellora-tray" >"$out/tray-stdout.txt" 2>&1 &
+# A real desktop sets a locale; without one, times of day would show their seconds.
+HOME="$out/home" LANG=en_GB.UTF-8 "$app/Contents/MacOS/tellora-tray" >"$out/tray-stdout.txt" 2>&1 &
 tray=$!
 pids+=($tray)
 
-# The pop-up sits at the top right, 450 wide; the icon at the right end of trayer's panel.
-popup="830,0,450,500"
+# The pop-up sits at the top right, 450 wide; left of its text column (x = 939) sits the
+# icon, drawn in blues close to the link colours. The tray icon is at the right end of
+# trayer's panel.
+popup="930,0,350,500"
+below_grid="835,104,445,500"  # the message pop-up's reply controls span the whole width
 icon_x=$((1280 - 16)); icon_y=16
 link=026ccf      # "more" and "Reply"
 button=0063c3    # option buttons and the send arrow
@@ -100,10 +108,11 @@ click_box "$cross"
 step "a message asking for one of two answers"
 agent "send-message --id ask-1 --icon message --title 'Software update' --text 'Version 2.4 of the office suite is ready to install; it takes about five minutes and closes open documents.' --requires-reply --reply-option 'Install now' --reply-option 'Tonight'"
 wait_boxes 30 "$link" "$popup" 20,8 >/dev/null || fail "no Reply link"
+sleep 0.5
 shot "$out" 2-popup-message-with-reply
 reply_link=$(find_boxes "$link" "$popup" 20,8 | sort -k1,1n | head -1)
 click_box "$reply_link"
-option=$(wait_boxes 10 "$button" "$popup" 30,20 | head -1) || fail "no options"
+option=$(wait_boxes 10 "$button" "$below_grid" 30,20 | head -1) || fail "no options"
 click_box "$option"
 sleep 1
 shot "$out" 3-popup-reply-sent
@@ -123,7 +132,7 @@ agent "send-message --id ask-2 --icon message --title 'Quick question' --text 'I
 sleep 2
 reply_link=$(wait_boxes 30 "$link" "$popup" 20,8 | sort -k1,1n | head -1) || fail "no Reply link"
 click_box "$reply_link"
-box=$(wait_boxes 10 "$replybox" "$popup" 100,30 | head -1) || fail "no reply box"
+box=$(wait_boxes 10 "$replybox" "$below_grid" 100,30 | head -1) || fail "no reply box"
 click_box "$box" 40 20
 xdotool type --delay 30 "Yes, all good"
 read -r bx by bw bh <<<"$box"

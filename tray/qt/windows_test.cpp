@@ -257,6 +257,23 @@ TEST_F(LayerTest, WarningPopUpSendsTheChosenOptionAndCloses) {
   });
 }
 
+TEST_F(LayerTest, PopUpTakesTheHeightOfTheViewShown) {
+  RunWith(layer, events, [&] {
+    layer.showMessageWindow(Popup("m1", {"Yes", "No"}));
+    MessageWindow* popup = layer.Message();
+    popup->messageView()->replyShowAction();  // the message grows by its reply controls
+    const int messageHeight = popup->height();
+    popup->messageView()->closeAction();  // the warning comes to a hidden window
+    layer.showNotificationWindow(Popup("w1", {"Reboot Now", "Decline"}));
+    NotificationView* warning = popup->notificationView();
+    EXPECT_LT(popup->height(), messageHeight);
+    EXPECT_EQ(popup->height(), warning->height());
+    // Nothing but the bottom padding below the option buttons.
+    const QWidget* area = warning->optionArea();
+    EXPECT_LE(popup->height() - area->mapTo(popup, QPoint(0, area->height())).y(), 15 + 1);
+  });
+}
+
 TEST_F(LayerTest, HistoryListsTheBridgeRowsAndSendsReplies) {
   RunWith(layer, events, [&] {
     layer.clearMessageTable();

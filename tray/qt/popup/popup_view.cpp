@@ -116,6 +116,9 @@ void PopupView::checkWidth() {
 
 QSize PopupView::fittingSize() {
   QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+  // Layouts cache what their items measured, and a reply row built while the pop-up is
+  // hidden does not clear those caches: measure every widget afresh.
+  for (QWidget* child : findChildren<QWidget*>()) child->updateGeometry();
   layout()->activate();
   if (style_.width <= 0) return sizeHint();
   return {style_.width, heightForWidth(style_.width)};

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QCursor>
 #include <QEnterEvent>
 #include <QImage>
 #include <QTest>
@@ -159,6 +160,22 @@ TEST(MessageReply, OptionHoverOnlyWhileEnabled) {
   Hover(no, true);
   EXPECT_EQ(no->textColor(), kNotChosenGrey);
   EXPECT_EQ(no->cursor().shape(), Qt::ArrowCursor);
+}
+
+TEST(MessageReply, HoverDropsWhenALayoutMovedTheButtonFromUnderThePointer) {
+  Fixture f;
+  f.reply.addOptions({QStringLiteral("Yes"), QStringLiteral("No")}, false);
+  f.Show(300);
+  OptionButton* yes = f.reply.options()[0];
+  QCursor::setPos(yes->mapToGlobal(QPoint(3, 3)));
+  Hover(yes, true);
+  yes->grab();  // drawn while the pointer is over it: stays hovered
+  EXPECT_EQ(yes->textColor(), kHoveredButton);
+
+  QCursor::setPos(yes->mapToGlobal(QPoint(-50, -50)));  // no leave event follows
+  yes->grab();
+  EXPECT_EQ(yes->textColor(), kButtonColor);
+  EXPECT_EQ(yes->cursor().shape(), Qt::ArrowCursor);
 }
 
 TEST(MessageReply, EmptyOptionIsNotSent) {

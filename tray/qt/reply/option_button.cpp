@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "tray/qt/reply/option_rows.h"
+#include "tray/qt/reply/pointer.h"
 #include "tray/qt/reply/reply_colors.h"
 
 namespace tellora::tray::qt {
@@ -67,6 +68,10 @@ bool OptionButton::Click() {
 }
 
 void OptionButton::paintEvent(QPaintEvent*) {
+  if (hovered_ && !PointerIsOver(*this)) {  // moved away by a layout, not by the pointer
+    hovered_ = false;
+    unsetCursor();
+  }
   QPainter painter(this);
   painter.setRenderHint(QPainter::Antialiasing);
   painter.setPen(QPen(borderColor(), 1));

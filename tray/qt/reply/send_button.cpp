@@ -3,6 +3,7 @@
 #include <QPainter>
 #include <QPainterPath>
 
+#include "tray/qt/reply/pointer.h"
 #include "tray/qt/reply/reply_colors.h"
 
 namespace tellora::tray::qt {
@@ -35,6 +36,10 @@ void SendButton::SetImage(const QImage& image) {
 }
 
 void SendButton::paintEvent(QPaintEvent*) {
+  if (hovered_ && !PointerIsOver(*this)) {  // moved away by a layout, not by the pointer
+    hovered_ = false;
+    unsetCursor();
+  }
   QPainter painter(this);
   painter.setRenderHint(QPainter::Antialiasing);
   if (!image_.isNull()) {

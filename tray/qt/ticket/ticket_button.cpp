@@ -3,6 +3,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 
+#include "tray/qt/reply/pointer.h"
 #include "tray/qt/reply/reply_colors.h"
 
 namespace tellora::tray::qt {
@@ -26,6 +27,10 @@ TicketButton::TicketButton(const QFont& font, std::function<void()> action, QWid
 QColor TicketButton::background() const { return hovered_ ? kHoveredButton : kButtonColor; }
 
 void TicketButton::paintEvent(QPaintEvent*) {
+  if (hovered_ && !PointerIsOver(*this)) {  // moved away by a layout, not by the pointer
+    hovered_ = false;
+    unsetCursor();
+  }
   QPainter painter(this);
   painter.setRenderHint(QPainter::Antialiasing);
   painter.setPen(QPen(background(), 1));

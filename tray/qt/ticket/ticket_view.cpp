@@ -28,7 +28,8 @@ constexpr int kBoxSidePadding = 10;
 constexpr int kPhoneCodeWidth = 100;
 constexpr int kPhoneWidth = 300;
 constexpr int kPhoneSpacing = 10;
-constexpr int kPhoneSidePadding = 2;  // the text's inset from the field's own border
+constexpr int kPhoneSidePadding =
+    10;  // the text's inset from the field's own border, as in the boxes
 
 std::string Utf8(const QString& text, bool trimmed) {
   return (trimmed ? text.trimmed() : text).toStdString();
