@@ -29,7 +29,13 @@ std::string osVersionFromRelease(const std::string& osRelease, const std::string
 // From /etc/os-release, or /usr/lib/os-release when that is missing.
 std::string readOSVersion(const sys::SystemRoot& root, const std::string& machine);
 
-// Manufacturer from the DMI "sys_vendor", Model from "product_name"; empty when unreadable.
+// The model from the DMI product name and version: the version is added in parentheses
+// only when it is a name (holds a letter, is no placeholder such as "To be filled by
+// O.E.M." and is not already part of the product name), as some vendors keep the
+// marketing name there and the order code in the product name.
+std::string dmiModel(const std::string& productName, const std::string& productVersion);
+// Manufacturer from the DMI "sys_vendor", Model from dmiModel of "product_name" and
+// "product_version"; a value that is unreadable or a placeholder is left empty.
 ComputerSystem readComputerSystem(const sys::SystemRoot& root);
 
 // The first "model name" of /proc/cpuinfo; empty when there is none.

@@ -69,6 +69,59 @@ TEST(LinuxHardware, ReadsDmiNamesAndTheProcessorModel) {
   EXPECT_EQ(readProcessor(fake.root), "11th Gen Intel(R) Core(TM) i7-1165G7 @ 2.80GHz");
 }
 
+TEST(LinuxHardware, ModelAddsAVersionThatIsAName) {
+  struct Case {
+    std::string name, version, want;
+  };
+  const std::vector<Case> cases = {
+      {"20XW0055GE", "ThinkPad X1 Carbon Gen 9", "20XW0055GE (ThinkPad X1 Carbon Gen 9)"},
+      {"Latitude 7440", "", "Latitude 7440"},
+      {"OptiPlex 7090", "1.0.3", "OptiPlex 7090"},
+      {"System Product Name", "System Version", "System Product Name"},  // raw, see below
+      {"Z590 UD", "To be filled by O.E.M.", "Z590 UD"},
+      {"Z590 UD", "Default string", "Z590 UD"},
+      {"MacBookPro16,1", "1.0", "MacBookPro16,1"},
+      {"Standard PC (Q35 + ICH9, 2009)", "pc-q35-7.2",
+       "Standard PC (Q35 + ICH9, 2009) (pc-q35-7.2)"},
+      {"HP EliteBook 840 G8", "HP EliteBook", "HP EliteBook 840 G8"},
+      {"", "ThinkPad T14", "ThinkPad T14"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(dmiModel(c.name, c.version), c.want) << c.version;
+
+  // Placeholders in the files themselves leave the fields empty.
+  FakeRoot fake;
+  fake.Write("/sys/class/dmi/id/sys_vendor", "System manufacturer\n");
+  fake.Write("/sys/class/dmi/id/product_name", "System Product Name\n");
+  fake.Write("/sys/class/dmi/id/product_version", "System Version\n");
+  EXPECT_EQ(readComputerSystem(fake.root).Manufacturer, "");
+  EXPECT_EQ(readComputerSystem(fake.root).Model, "");
+}
+
+// Files captured from real machines (os-release, cpuinfo, meminfo, uptime, route, mounts
+// of a Debian 12 virtual machine; DMI, resolv.conf and lease files of NetworkManager
+// laptops), laid out below a root as on the system.
+TEST(LinuxSamples, ReadsTheCapturedFiles) {
+  const sys::SystemRoot root{std::filesystem::path(TELLORA_SYSINFO_TESTDATA) / "linux_root"};
+  EXPECT_EQ(readOSVersion(root, "x86_64"), "Debian GNU/Linux 12 (bookworm) x86_64");
+  ComputerSystem computer = readComputerSystem(root);
+  EXPECT_EQ(computer.Manufacturer, "LENOVO");
+  EXPECT_EQ(computer.Model, "20XW0055GE (ThinkPad X1 Carbon Gen 9)");
+  EXPECT_EQ(readProcessor(root), "AMD EPYC");
+  EXPECT_EQ(readUptimeSeconds(root), std::uint64_t{3545});
+  EXPECT_EQ(readTotalMemory(root), std::uint64_t{24683500} * 1024);
+  EXPECT_EQ(readPartitions(root), std::vector<std::string>{"/"});
+  auto routes = readRoutes(root);
+  ASSERT_TRUE(routes) << routes.error().Text();
+  ASSERT_EQ(routes->size(), 2u);
+  EXPECT_EQ((*routes)[0].Gateway, (IpBytes{192, 0, 2, 1}));
+  EXPECT_EQ(readDnsServer(root), "192.168.1.1");
+  // The NetworkManager internal client's "SERVER_ADDRESS", not its "ROUTER" or "DNS".
+  EXPECT_EQ(readDhcpServer(root, "wlp2s0", 3), "192.168.1.254");
+  // The dhclient lease's "dhcp-server-identifier", not its routers or name servers.
+  EXPECT_EQ(readDhcpServer(root, "enp0s31f6", 2), "10.20.0.2");
+  EXPECT_EQ(readDhcpServer(root, "eth0", 4), "");  // no lease: unknown
+}
+
 TEST(LinuxCounters, ReadsUptimeAndMemory) {
   FakeRoot fake;
   EXPECT_FALSE(readUptimeSeconds(fake.root));

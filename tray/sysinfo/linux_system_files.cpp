@@ -1,3 +1,5 @@
+#include <algorithm>
+#include <cctype>
 #include <charconv>
 #include <cmath>
 #include <fstream>
@@ -76,6 +78,33 @@ std::string unescapeMountField(std::string_view field) {
   return text;
 }
 
+// DMI texts firmware writers leave unfilled; they name nothing.
+bool isDmiPlaceholder(std::string_view value) {
+  static const std::set<std::string> kPlaceholders = {"",
+                                                      "to be filled by o.e.m.",
+                                                      "default string",
+                                                      "system product name",
+                                                      "system version",
+                                                      "system manufacturer",
+                                                      "not specified",
+                                                      "not applicable",
+                                                      "none",
+                                                      "n/a",
+                                                      "invalid",
+                                                      "type1productconfigid",
+                                                      "0123456789",
+                                                      "x.x"};
+  std::string lower(value);
+  for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return kPlaceholders.contains(lower);
+}
+
+std::string dmiField(const sys::SystemRoot& root, const char* name) {
+  std::string path = std::string("/sys/class/dmi/id/") + name;
+  std::string value(trimmed(readText(root.Join(path)).value_or("")));
+  return isDmiPlaceholder(value) ? "" : value;
+}
+
 bool isDiskDevice(std::string_view device) {
   if (!device.starts_with("/dev/")) return false;
   for (std::string_view memoryDisk : {"/dev/loop", "/dev/ram", "/dev/zram"})
@@ -107,12 +136,20 @@ std::string readOSVersion(const sys::SystemRoot& root, const std::string& machin
   return osVersionFromRelease(text.value_or(""), machine);
 }
 
+std::string dmiModel(const std::string& productName, const std::string& productVersion) {
+  bool named = std::any_of(productVersion.begin(), productVersion.end(),
+                           [](unsigned char c) { return std::isalpha(c); });
+  if (!named || isDmiPlaceholder(productVersion) ||
+      productName.find(productVersion) != std::string::npos) {
+    return productName;
+  }
+  if (productName.empty()) return productVersion;
+  return productName + " (" + productVersion + ")";
+}
+
 ComputerSystem readComputerSystem(const sys::SystemRoot& root) {
-  auto field = [&](const char* path) {
-    return std::string(trimmed(readText(root.Join(path)).value_or("")));
-  };
-  return {.Model = field("/sys/class/dmi/id/product_name"),
-          .Manufacturer = field("/sys/class/dmi/id/sys_vendor")};
+  return {.Model = dmiModel(dmiField(root, "product_name"), dmiField(root, "product_version")),
+          .Manufacturer = dmiField(root, "sys_vendor")};
 }
 
 std::string readProcessor(const sys::SystemRoot& root) {

@@ -1,0 +1,329 @@
+#include "plugin/deploy/sessions/session_launch.h"
+
+#include <fcntl.h>
+#include <grp.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <climits>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <thread>
+
+namespace tellora::plugin::deploy::sessions {
+namespace {
+
+namespace fs = std::filesystem;
+
+UserSession X11Session() {
+  return UserSession{.sessionId = "c7",
+                     .user = "alice",
+                     .uid = 1000,
+                     .gid = 1000,
+                     .home = "/home/alice",
+                     .shell = "/bin/zsh",
+                     .display = ":0",
+                     .waylandDisplay = "",
+                     .runtimeDir = "/run/user/1000",
+                     .busAddress = "unix:path=/run/user/1000/bus"};
+}
+
+TEST(SessionEnvironmentTest, HoldsTheSessionsVariablesOnly) {
+  UserSession wayland = X11Session();
+  wayland.display.clear();
+  wayland.waylandDisplay = "wayland-0";
+  UserSession both = X11Session();
+  both.waylandDisplay = "wayland-1";
+  UserSession bare = X11Session();
+  bare.home.clear();
+  bare.shell.clear();
+
+  struct Case {
+    const char* name;
+    UserSession session;
+    std::vector<std::string> env;
+  };
+  const std::vector<std::string> common = {"HOME=/home/alice", "USER=alice", "LOGNAME=alice",
+                                           "SHELL=/bin/zsh", "PATH=/usr/local/bin:/usr/bin:/bin"};
+  auto with = [&](std::vector<std::string> head, std::vector<std::string> tail) {
+    head.insert(head.end(), tail.begin(), tail.end());
+    return head;
+  };
+  const std::vector<std::string> tail = {"XDG_RUNTIME_DIR=/run/user/1000",
+                                         "DBUS_SESSION_BUS_ADDRESS=unix:path=/run/user/1000/bus",
+                                         "XDG_SESSION_ID=c7"};
+  const Case cases[] = {
+      {"x11", X11Session(), with(with(common, {"DISPLAY=:0"}), tail)},
+      {"wayland", wayland, with(with(common, {"WAYLAND_DISPLAY=wayland-0"}), tail)},
+      {"both", both, with(with(common, {"DISPLAY=:0", "WAYLAND_DISPLAY=wayland-1"}), tail)},
+      {"no home or shell", bare,
+       with({"HOME=/", "USER=alice", "LOGNAME=alice", "SHELL=/bin/sh",
+             "PATH=/usr/local/bin:/usr/bin:/bin", "DISPLAY=:0"},
+            tail)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(sessionEnvironment(c.session), c.env);
+  }
+}
+
+TEST(LaunchInSessionTest, RefusesARelativeProgramPath) {
+  Status launched = launchInSession(X11Session(), "bin/tellora-tray", {});
+  ASSERT_FALSE(launched.has_value());
+  EXPECT_EQ(launched.error().Text(),
+            "fork/exec bin/tellora-tray as user alice: not an absolute path");
+}
+
+// What the probe wrote: "name=value" lines, with the repeated "env" and "arg" lines kept apart.
+struct ProbeReport {
+  std::map<std::string, std::string> values;
+  std::vector<std::string> env;
+  std::vector<std::string> args;
+};
+
+ProbeReport ParseReport(const std::string& text) {
+  ProbeReport report;
+  std::istringstream lines(text);
+  std::string line;
+  while (std::getline(lines, line)) {
+    std::size_t separator = line.find_first_of("=:");
+    std::string name = line.substr(0, separator);
+    std::string value = separator == std::string::npos ? "" : line.substr(separator + 1);
+    if (name == "env") {
+      report.env.push_back(value);
+    } else if (name == "arg") {
+      report.args.push_back(value);
+    } else {
+      // "/proc/self/status" puts blanks after its colon.
+      std::size_t start = value.find_first_not_of(" \t");
+      report.values[name] = start == std::string::npos ? "" : value.substr(start);
+    }
+  }
+  return report;
+}
+
+// Launches need root (only root can become another user), and a folder everyone
+// may enter holding a copy of the probe and a folder everyone may write to.
+class RootLaunchTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    if (::geteuid() != 0) GTEST_SKIP() << "launching as another user needs root";
+    Result<Account> nobody = systemAccount(65534);
+    if (!nobody) GTEST_SKIP() << "no account with uid 65534";
+    nobody_ = SessionOf(*nobody);
+    std::string pattern = (fs::temp_directory_path() / "tellora-sessions-XXXXXX").string();
+    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+    dir_ = pattern;
+    fs::permissions(dir_, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                              fs::perms::others_read | fs::perms::others_exec);
+    fs::create_directory(dir_ / "out");
+    fs::permissions(dir_ / "out", fs::perms::all);
+    probe_ = (dir_ / "probe").string();
+    fs::copy_file(TELLORA_SESSION_PROBE, probe_);
+    fs::permissions(probe_, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                                fs::perms::others_read | fs::perms::others_exec);
+  }
+  void TearDown() override {
+    std::error_code ignored;
+    if (!dir_.empty()) fs::remove_all(dir_, ignored);
+  }
+
+  static UserSession SessionOf(const Account& account) {
+    std::string runtime = "/run/user/" + std::to_string(account.uid);
+    return UserSession{.sessionId = "c" + std::to_string(account.uid),
+                       .user = account.name,
+                       .uid = account.uid,
+                       .gid = account.gid,
+                       .home = account.home,
+                       .shell = account.shell,
+                       .display = ":5",
+                       .waylandDisplay = "",
+                       .runtimeDir = runtime,
+                       .busAddress = "unix:path=" + runtime + "/bus"};
+  }
+
+  // The probe's report; it runs detached, so wait for its file (renamed into place whole).
+  ProbeReport WaitForReport(const fs::path& file) {
+    auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (!fs::exists(file) && std::chrono::steady_clock::now() < giveUp) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    std::ifstream in(file);
+    std::stringstream text;
+    text << in.rdbuf();
+    EXPECT_FALSE(text.str().empty()) << "the probe wrote no report to " << file;
+    return ParseReport(text.str());
+  }
+
+  fs::path dir_;
+  std::string probe_;
+  UserSession nobody_;
+};
+
+// The caller's state that must not reach the program: an extra environment
+// variable, a descriptor open across exec, a blocked and an ignored signal, and
+// supplementary groups (root's own among them).
+class CallerLeftovers {
+ public:
+  CallerLeftovers() {
+    groups_.resize(NGROUPS_MAX);
+    groups_.resize(std::max(::getgroups(static_cast<int>(groups_.size()), groups_.data()), 0));
+    const gid_t rootGroups[] = {0, 4, 27};
+    EXPECT_EQ(::setgroups(3, rootGroups), 0);
+    ::setenv("TELLORA_SESSIONS_TEST_SECRET", "root-only", 1);
+    fd_ = ::open("/dev/null", O_RDONLY);
+    sigset_t usr1;
+    sigemptyset(&usr1);
+    sigaddset(&usr1, SIGUSR1);
+    ::sigprocmask(SIG_BLOCK, &usr1, &mask_);
+    hup_ = ::signal(SIGHUP, SIG_IGN);
+  }
+  ~CallerLeftovers() {
+    ::signal(SIGHUP, hup_);
+    ::sigprocmask(SIG_SETMASK, &mask_, nullptr);
+    ::close(fd_);
+    ::unsetenv("TELLORA_SESSIONS_TEST_SECRET");
+    ::setgroups(groups_.size(), groups_.data());
+  }
+
+ private:
+  std::vector<gid_t> groups_;
+  int fd_ = -1;
+  sigset_t mask_{};
+  sighandler_t hup_ = SIG_DFL;
+};
+
+TEST_F(RootLaunchTest, RunsDetachedAsTheSessionUserWithNothingOfTheCaller) {
+  fs::path report = dir_ / "out" / "report";
+  {
+    CallerLeftovers leftovers;
+    Status launched = launchInSession(nobody_, probe_, {report.string(), "two words", "$HOME"});
+    ASSERT_TRUE(launched.has_value()) << launched.error().Text();
+  }
+  // The intermediate process is reaped and the program is someone else's child.
+  errno = 0;
+  EXPECT_EQ(::waitpid(-1, nullptr, WNOHANG), -1);
+  EXPECT_EQ(errno, ECHILD);
+
+  ProbeReport got = WaitForReport(report);
+  std::string uid = std::to_string(nobody_.uid);
+  std::string gid = std::to_string(nobody_.gid);
+  EXPECT_EQ(got.values["uid"], uid);
+  EXPECT_EQ(got.values["euid"], uid);
+  EXPECT_EQ(got.values["gid"], gid);
+  EXPECT_EQ(got.values["egid"], gid);
+  EXPECT_EQ(got.values["groups"], gid) << "no group of the caller may remain";
+  EXPECT_EQ(got.values["sessionLeader"], "1");
+  EXPECT_NE(got.values["ppid"], std::to_string(::getpid()));
+  EXPECT_EQ(got.values["cwd"], "/") << "nobody's home does not exist";
+  EXPECT_EQ(got.values["fds"], "0,1,2");
+  for (const char* stream : {"stream0", "stream1", "stream2"}) {
+    EXPECT_EQ(got.values[stream], "/dev/null") << stream;
+  }
+  EXPECT_EQ(got.values["SigBlk"], "0000000000000000");
+  EXPECT_EQ(got.values["SigIgn"], "0000000000000000");
+  EXPECT_EQ(got.args, (std::vector<std::string>{"two words", "$HOME"}));
+  EXPECT_EQ(got.env, sessionEnvironment(nobody_));
+}
+
+TEST_F(RootLaunchTest, StartsInTheHomeFolderWhenTheUserCanEnterIt) {
+  nobody_.home = (dir_ / "out").string();
+  fs::path report = dir_ / "out" / "report";
+  ASSERT_TRUE(launchInSession(nobody_, probe_, {report.string()}).has_value());
+  EXPECT_EQ(WaitForReport(report).values["cwd"], nobody_.home);
+}
+
+TEST_F(RootLaunchTest, ARootSessionRunsAsRoot) {
+  Result<Account> root = systemAccount(0);
+  ASSERT_TRUE(root.has_value());
+  fs::path report = dir_ / "out" / "report";
+  Status launched = launchInSession(SessionOf(*root), probe_, {report.string()});
+  ASSERT_TRUE(launched.has_value()) << launched.error().Text();
+  ProbeReport got = WaitForReport(report);
+  EXPECT_EQ(got.values["uid"], "0");
+  EXPECT_EQ(got.values["sessionLeader"], "1");
+}
+
+TEST_F(RootLaunchTest, AProgramThatCannotBeExecutedIsAnError) {
+  // Only root may enter the folder: the program must be executed with the user's rights.
+  fs::create_directory(dir_ / "private");
+  fs::permissions(dir_ / "private", fs::perms::owner_all);
+  std::string hidden = (dir_ / "private" / "probe").string();
+  fs::copy_file(probe_, hidden);
+
+  struct Case {
+    std::string program;
+    std::string reason;
+  };
+  const Case cases[] = {
+      {(dir_ / "missing").string(), "execve: No such file or directory"},
+      {hidden, "execve: Permission denied"},
+      {(dir_ / "out").string(), "execve: Permission denied"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.program);
+    Status launched = launchInSession(nobody_, c.program, {});
+    ASSERT_FALSE(launched.has_value());
+    EXPECT_EQ(launched.error().Text(),
+              "fork/exec " + c.program + " as user " + nobody_.user + ": " + c.reason);
+  }
+}
+
+// Without the right to change user, the launch fails instead of running the program
+// with the caller's own rights. As root the test first gives that right up.
+TEST(LaunchInSessionDeathTest, AUserItCannotBecomeIsAnError) {
+  UserSession daemon = X11Session();
+  daemon.user = "daemon";
+  daemon.uid = 1;
+  daemon.gid = 1;
+  if (::getuid() == daemon.uid) GTEST_SKIP() << "runs as the target user";
+  EXPECT_EXIT(
+      {
+        if (::geteuid() == 0) {
+          gid_t nogroup = 65534;
+          if (::setgroups(1, &nogroup) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0) {
+            ::_exit(2);
+          }
+        }
+        Status launched = launchInSession(daemon, "/usr/bin/id", {});
+        std::fprintf(stderr, "%s\n", launched ? "launched" : launched.error().Text().c_str());
+        ::_exit(launched ? 0 : 3);
+      },
+      testing::ExitedWithCode(3),
+      "fork/exec /usr/bin/id as user daemon: setgroups: Operation not permitted");
+}
+
+// A caller that already is the session's user and not root launches as itself: there is
+// nothing to give up, and changing groups would fail.
+TEST(LaunchInSessionDeathTest, TheSessionsOwnUserLaunchesAsItself) {
+  UserSession self = X11Session();
+  self.user = "nobody";
+  self.uid = 65534;
+  self.gid = 65534;
+  EXPECT_EXIT(
+      {
+        if (::geteuid() == 0) {
+          gid_t nogroup = 65534;
+          if (::setgroups(1, &nogroup) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0) {
+            ::_exit(2);
+          }
+        }
+        if (::getuid() != self.uid) ::_exit(4);
+        Status launched = launchInSession(self, "/bin/true", {});
+        std::fprintf(stderr, "%s\n", launched ? "launched" : launched.error().Text().c_str());
+        ::_exit(launched ? 0 : 3);
+      },
+      testing::ExitedWithCode(0), "launched");
+}
+
+}  // namespace
+}  // namespace tellora::plugin::deploy::sessions

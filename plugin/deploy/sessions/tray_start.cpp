@@ -1,0 +1,25 @@
+#include "plugin/deploy/sessions/tray_start.h"
+
+#include "plugin/app/process_values.h"
+
+namespace tellora::plugin::deploy::sessions {
+
+std::vector<Error> startTelloraTrayInSessions(SessionSource& source, const AccountLookup& accounts,
+                                              const std::string& exePath, log::Log& log,
+                                              const SessionLauncher& launch) {
+  Result<std::vector<Result<UserSession>>> found = graphicalSessions(source, accounts);
+  if (!found) return {found.error()};
+  std::vector<Error> errors;
+  for (const Result<UserSession>& session : *found) {
+    if (!session) {
+      errors.push_back(session.error());
+      continue;
+    }
+    log.Info(app::TransactionID(), "Starting %s for user %s...", exePath, session->user);
+    Status started = launch(*session, exePath, {});
+    if (!started) errors.push_back(started.error());
+  }
+  return errors;
+}
+
+}  // namespace tellora::plugin::deploy::sessions

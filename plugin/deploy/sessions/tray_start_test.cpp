@@ -1,0 +1,118 @@
+#include "plugin/deploy/sessions/tray_start.h"
+
+#include <gtest/gtest.h>
+
+#include <mutex>
+
+#include "plugin/deploy/sessions/session_test_support.h"
+
+namespace tellora::plugin::deploy::sessions {
+namespace {
+
+using test_support::Desktop;
+using test_support::FakeAccounts;
+using test_support::FakeSessionSource;
+using test_support::UserAccount;
+
+constexpr const char* kTray = "/opt/Quenlo/TelloraTray/tellora-tray";
+
+class CapturingWriter : public log::Writer {
+ public:
+  Status Write(std::string_view entry) override {
+    std::lock_guard lock(mu_);
+    text_ += entry;
+    return {};
+  }
+  Status Close() override { return {}; }
+  std::string Text() const {
+    std::lock_guard lock(mu_);
+    return text_;
+  }
+
+ private:
+  mutable std::mutex mu_;
+  std::string text_;
+};
+
+std::vector<std::string> Texts(const std::vector<Error>& errors) {
+  std::vector<std::string> texts;
+  for (const Error& error : errors) texts.push_back(error.Text());
+  return texts;
+}
+
+// Records each launch as "session user program args..." and refuses the users in `refused`.
+class StartTrayTest : public testing::Test {
+ protected:
+  StartTrayTest() {
+    log::Config config;
+    config.Name = "sessions-test";
+    config.LogLevel = log::kTrace;
+    config.Destination = log::kDiscard;
+    log_ = std::make_unique<log::Log>(config, writer_);
+  }
+
+  std::vector<Error> Start() {
+    SessionLauncher launch = [this](const UserSession& session, const std::string& program,
+                                    const std::vector<std::string>& args) -> Status {
+      std::string line = session.sessionId + " " + session.user + " " + program;
+      for (const std::string& arg : args) line += " " + arg;
+      launched_.push_back(line);
+      if (session.user == refused_) return Fail("fork/exec " + program + ": refused");
+      return {};
+    };
+    return startTelloraTrayInSessions(source_, accounts_, kTray, *log_, launch);
+  }
+
+  FakeSessionSource source_;
+  AccountLookup accounts_ = FakeAccounts({UserAccount(1000, "alice"), UserAccount(1001, "bob")});
+  std::string refused_;
+  std::vector<std::string> launched_;
+  std::shared_ptr<CapturingWriter> writer_ = std::make_shared<CapturingWriter>();
+  std::unique_ptr<log::Log> log_;
+};
+
+TEST_F(StartTrayTest, StartsTheTrayInEveryGraphicalSessionInOrder) {
+  source_.Add(Desktop("4", 1001, "bob", "wayland", ""));
+  source_.Add(Desktop("9", 1000, "alice", "tty", ""));
+  source_.Add(Desktop("2", 1000, "alice"));
+  source_.Add(Desktop("5", 1001, "bob"));
+  EXPECT_TRUE(Start().empty());
+  EXPECT_EQ(launched_, (std::vector<std::string>{"4 bob " + std::string(kTray),
+                                                 "2 alice " + std::string(kTray),
+                                                 "5 bob " + std::string(kTray)}));
+  std::string logged = writer_->Text();
+  EXPECT_NE(logged.find("Starting " + std::string(kTray) + " for user bob..."), std::string::npos);
+  EXPECT_NE(logged.find("Starting " + std::string(kTray) + " for user alice..."),
+            std::string::npos);
+}
+
+TEST_F(StartTrayTest, GivesOneErrorPerFailingSessionAndGoesOn) {
+  refused_ = "bob";
+  source_.Add(Desktop("1", 1001, "bob"));
+  source_.Add(Desktop("2", 1500, "mallory"));
+  source_.Add(Desktop("3", 1000, "alice", "x11", ""));
+  source_.Add(Desktop("4", 1000, "alice"));
+  EXPECT_EQ(Texts(Start()), (std::vector<std::string>{
+                                "fork/exec " + std::string(kTray) + ": refused",
+                                "session 2 of user mallory: user: unknown userid 1500",
+                                "session 3 of user alice: no X display",
+                            }));
+  EXPECT_EQ(launched_, (std::vector<std::string>{"1 bob " + std::string(kTray),
+                                                 "4 alice " + std::string(kTray)}));
+}
+
+TEST_F(StartTrayTest, SessionsThatCannotBeListedGiveOneError) {
+  source_.Add(Desktop("1", 1000, "alice"));
+  source_.listFailure = Error("sd-login: list sessions: Permission denied");
+  EXPECT_EQ(Texts(Start()), std::vector<std::string>{"sd-login: list sessions: Permission denied"});
+  EXPECT_TRUE(launched_.empty());
+}
+
+TEST_F(StartTrayTest, NobodyAtADesktopStartsNothing) {
+  source_.Add(Desktop("1", 1000, "alice", "tty", ""));
+  EXPECT_TRUE(Start().empty());
+  EXPECT_TRUE(launched_.empty());
+}
+
+}  // namespace
+}  // namespace tellora::plugin::deploy::sessions

@@ -1,0 +1,155 @@
+#include "plugin/deploy/xdg/xdg_autostart.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+
+#include "plugin/config/config.h"
+#include "plugin/deploy/launch_test_support.h"
+#include "plugin/deploy/xdg/desktop_entry_reader.h"
+
+namespace tellora::plugin::deploy {
+namespace {
+
+using test_support::CapturingLog;
+using test_support::ScratchDir;
+
+constexpr const char* kFolder = "etc/xdg/autostart";
+constexpr const char* kEntry = "etc/xdg/autostart/TelloraTray.desktop";
+
+std::vector<std::string> FolderListing(const std::filesystem::path& folder) {
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+    names.push_back(entry.path().filename().string());
+  }
+  return names;
+}
+
+mode_t ModeOf(const std::filesystem::path& path) {
+  struct stat info {};
+  if (::stat(path.c_str(), &info) != 0) return 0;
+  return info.st_mode & 07777;
+}
+
+TEST(XdgAutostartTest, WritesTheEntryForTheInstalledExecutable) {
+  ScratchDir root;
+  auto app = initXdgAutostartAppBelow(SystemRoot{root.path()})("/opt/Tellora Tray", "bin/tray");
+  EXPECT_FALSE(app->IsEnabled());
+  ASSERT_TRUE(app->Enable());
+  EXPECT_TRUE(app->IsEnabled());
+  Result<test_support::KeyValues> keys = test_support::readDesktopEntryGroup(root.Read(kEntry));
+  ASSERT_TRUE(keys) << keys.error().Text();
+  EXPECT_EQ(*keys, (test_support::KeyValues{{"Type", "Application"},
+                                            {"Name", "Tellora Tray"},
+                                            {"Exec", "\"/opt/Tellora Tray/bin/tray\""},
+                                            {"Terminal", "false"},
+                                            {"X-GNOME-Autostart-enabled", "true"},
+                                            {"NoDisplay", "true"}}));
+  EXPECT_EQ(FolderListing(root.path() / kFolder), std::vector<std::string>{"TelloraTray.desktop"});
+}
+
+// Every user's session reads the entry, so the file-creation mask must not narrow it.
+TEST(XdgAutostartTest, ModesIgnoreTheMask) {
+  for (mode_t mask : {mode_t{0}, mode_t{022}, mode_t{077}}) {
+    ScratchDir root;
+    mode_t previous = ::umask(mask);
+    Status enabled = initXdgAutostartAppBelow(SystemRoot{root.path()})("/opt/t", "tray")->Enable();
+    ::umask(previous);
+    ASSERT_TRUE(enabled) << enabled.error().Text();
+    EXPECT_EQ(ModeOf(root.path() / "etc/xdg"), 0755u) << "mask " << mask;
+    EXPECT_EQ(ModeOf(root.path() / kFolder), 0755u) << "mask " << mask;
+    EXPECT_EQ(ModeOf(root.path() / kEntry), 0644u) << "mask " << mask;
+  }
+}
+
+TEST(XdgAutostartTest, EnableReplacesTheFileAndDisableDeletesIt) {
+  ScratchDir root;
+  root.Write(kEntry, std::string(10000, 'x'));
+  ::chmod((root.path() / kEntry).c_str(), 0600);
+  auto app = initXdgAutostartAppBelow(SystemRoot{root.path()})("/opt/t", "tray");
+  ASSERT_TRUE(app->Enable());
+  EXPECT_EQ(root.Read(kEntry), *autostartDesktopEntry("/opt/t/tray"));
+  EXPECT_EQ(ModeOf(root.path() / kEntry), 0644u);
+  ASSERT_TRUE(app->Disable());
+  EXPECT_FALSE(app->IsEnabled());
+  EXPECT_TRUE(std::filesystem::exists(root.path() / kFolder));  // shared with other programs
+  Status again = app->Disable();
+  ASSERT_FALSE(again);
+  EXPECT_TRUE(again.error().Text().starts_with("remove ")) << again.error().Text();
+}
+
+// A failed Enable leaves no partial entry and no temporary file behind.
+TEST(XdgAutostartTest, EnableFailuresAreErrors) {
+  struct Case {
+    std::string name;
+    std::function<void(ScratchDir&)> prepare;
+    std::string dstPath, errorStart;
+  };
+  const std::vector<Case> cases{
+      {"folder is a file", [](ScratchDir& r) { r.Write("etc/xdg", "not a folder"); }, "/opt/t",
+       "mkdir "},
+      {"entry is a folder", [](ScratchDir& r) { r.Write(std::string(kEntry) + "/x", ""); },
+       "/opt/t", "rename "},
+      {"program not nameable", [](ScratchDir&) {}, "/opt/a=b", "the program path /opt/a=b/tray"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScratchDir root;
+    c.prepare(root);
+    auto before = std::filesystem::exists(root.path() / kFolder)
+                      ? FolderListing(root.path() / kFolder)
+                      : std::vector<std::string>{};
+    Status enabled = initXdgAutostartAppBelow(SystemRoot{root.path()})(c.dstPath, "tray")->Enable();
+    ASSERT_FALSE(enabled);
+    EXPECT_TRUE(enabled.error().Text().starts_with(c.errorStart)) << enabled.error().Text();
+    auto after = std::filesystem::exists(root.path() / kFolder)
+                     ? FolderListing(root.path() / kFolder)
+                     : std::vector<std::string>{};
+    EXPECT_EQ(after, before);
+  }
+}
+
+// A folder the process may not write to. Run as an ordinary user (root would write
+// anyway), in a forked child so the test binary keeps its own privileges.
+TEST(XdgAutostartDeathTest, ReadOnlyFolderIsAnError) {
+  ScratchDir root;
+  root.Write(std::string(kFolder) + "/other.desktop", "[Desktop Entry]\n");
+  for (const char* folder : {"", "etc", "etc/xdg"}) ::chmod((root.path() / folder).c_str(), 0755);
+  ::chmod((root.path() / kFolder).c_str(), 0555);
+  AutostartInit init = initXdgAutostartAppBelow(SystemRoot{root.path()});
+  EXPECT_EXIT(
+      {
+        if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) ::_exit(2);
+        Status enabled = init("/opt/t", "tray")->Enable();
+        if (enabled) ::_exit(1);
+        std::fprintf(stderr, "%s\n", enabled.error().Text().c_str());
+        ::_exit(0);
+      },
+      testing::ExitedWithCode(0), "^create .*: Permission denied");
+  EXPECT_EQ(FolderListing(root.path() / kFolder), std::vector<std::string>{"other.desktop"});
+  ::chmod((root.path() / kFolder).c_str(), 0755);  // so the scratch folder can be removed
+}
+
+TEST(XdgAutostartTest, AutorunRulesLeaveAnExistingEntryAndLogFailures) {
+  ScratchDir root;
+  root.Write(kEntry, "old");
+  config::Config cfg;
+  cfg.TelloraTray.AddToAutorun = true;
+  cfg.TelloraTray.ConfigSource = "src";
+  CapturingLog log;
+  AutostartInit init = initXdgAutostartAppBelow(SystemRoot{root.path()});
+  addToAutorunWithFunc(cfg, "/opt/new", "tray", *log, init);
+  EXPECT_EQ(root.Read(kEntry), "old");
+  removeFromAutorunWithFunc(cfg, "/opt/new", "tray", *log, init);
+  EXPECT_FALSE(std::filesystem::exists(root.path() / kEntry));
+
+  addToAutorunWithFunc(cfg, "/opt/a=b", "tray", *log, init);
+  EXPECT_FALSE(std::filesystem::exists(root.path() / kEntry));
+  EXPECT_NE(log.Text().find("addToAutorun the program path /opt/a=b/tray"), std::string::npos)
+      << log.Text();
+}
+
+}  // namespace
+}  // namespace tellora::plugin::deploy
