@@ -13,6 +13,7 @@ needed.
 """
 
 import argparse
+import os
 import subprocess
 import sys
 
@@ -90,8 +91,13 @@ def main():
     result = [b for b in boxes(found, options.gap) if b[2] >= min_w and b[3] >= min_h]
     # Reading order: boxes whose tops lie within a few pixels form one line.
     result.sort(key=lambda b: (b[1] // 8, b[0]))
-    for x, y, w, h in result:
-        print(x + dx, y + dy, w, h)
+    text = "".join(f"{x + dx} {y + dy} {w} {h}\n" for x, y, w, h in result)
+    try:
+        sys.stdout.write(text)
+        sys.stdout.flush()
+    except BrokenPipeError:
+        # The reader took what it needed (`| head -1`): not a failure.
+        os.dup2(os.open(os.devnull, os.O_WRONLY), sys.stdout.fileno())
     return 0 if result else 1
 
 

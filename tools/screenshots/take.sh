@@ -13,6 +13,8 @@ out="$(mkdir -p "${2:-$build/screenshots}" && cd "${2:-$build/screenshots}" && p
 app="$out/TelloraTray.app"
 # shellcheck source=screen.sh
 source "$here/screen.sh"
+# shellcheck source=tray_actions.sh
+source "$here/tray_actions.sh"
 
 pids=()
 plugin_of() { sed -n 's/^agent-sim: plugin started, pid \([0-9]*\)$/\1/p' "$1" 2>/dev/null; }
@@ -83,101 +85,64 @@ HOME="$out/home" LANG=en_GB.UTF-8 "$app/Contents/MacOS/tellora-tray" >"$out/tray
 tray=$!
 pids+=($tray)
 
-# The pop-up sits at the top right, 450 wide; left of its text column (x = 939) sits the
-# icon, drawn in blues close to the link colours. The tray icon is at the right end of
-# trayer's panel.
-popup="930,0,350,500"
-below_grid="835,104,445,500"  # the message pop-up's reply controls span the whole width
-icon_x=$((1280 - 16)); icon_y=16
-link=026ccf      # "more" and "Reply"
-button=0063c3    # option buttons and the send arrow
-grey=808080      # the close cross
-replybox=cccccc  # the quick-reply box
-
-close_popup() {
-  local cross
-  cross=$(wait_boxes 10 "$grey" "1180,0,100,80" 10,10 | head -1) || fail "no close cross"
-  click_box "$cross"
-}
+tray_layout 1280
 
 step "the earlier message pops up first: read it with the cross"
-cross=$(wait_boxes 30 "$grey" "1180,0,100,80" 10,10 | head -1) || fail "no pop-up"
+wait_message_popup >/dev/null || fail "no pop-up"
 shot "$out" 1-popup-message
-click_box "$cross"
+close_popup
 
 step "a message asking for one of two answers"
 agent "send-message --id ask-1 --icon message --title 'Software update' --text 'Version 2.4 of the office suite is ready to install; it takes about five minutes and closes open documents.' --requires-reply --reply-option 'Install now' --reply-option 'Tonight'"
-wait_boxes 30 "$link" "$popup" 20,8 >/dev/null || fail "no Reply link"
+wait_message_popup >/dev/null || fail "no pop-up"
 sleep 0.5
 shot "$out" 2-popup-message-with-reply
-reply_link=$(find_boxes "$link" "$popup" 20,8 | sort -k1,1n | head -1)
-click_box "$reply_link"
-option=$(wait_boxes 10 "$button" "$below_grid" 30,20 | head -1) || fail "no options"
-click_box "$option"
+open_reply
+choose_reply_option 1
 sleep 1
 shot "$out" 3-popup-reply-sent
 close_popup
 
 step "a warning with three options"
 agent "send-message --id warn-1 --icon warning --title 'Restart required' --text 'Security updates were installed. Please restart to finish.' --requires-reply --reply-option 'Reboot Now' --reply-option 'Delay for 1h' --reply-option 'Decline'"
-wait_boxes 30 "$button" "$popup" 30,20 >/dev/null || fail "no warning options"
-sleep 0.5
+wait_warning_options
 shot "$out" 4-popup-warning
-second=$(find_boxes "$button" "$popup" 30,20 | sed -n 2p)
-[ -n "$second" ] || fail "the warning has fewer than two options"
-click_box "$second"
+choose_warning_option 2
 
 step "a message asking for a free-text reply"
 agent "send-message --id ask-2 --icon message --title 'Quick question' --text 'Is the new monitor working?' --requires-reply"
 sleep 2
-reply_link=$(wait_boxes 30 "$link" "$popup" 20,8 | sort -k1,1n | head -1) || fail "no Reply link"
-click_box "$reply_link"
-box=$(wait_boxes 10 "$replybox" "$below_grid" 100,30 | head -1) || fail "no reply box"
-click_box "$box" 40 20
-xdotool type --delay 30 "Yes, all good"
-read -r bx by bw bh <<<"$box"
-send=$(find_boxes "$button" "$((bx + bw - 60)),$by,60,$bh" 8,8 | head -1) || fail "no send button"
-click_box "$send"
+open_reply
+send_quick_reply "Yes, all good"
 sleep 1
 shot "$out" 5-popup-quick-reply-sent
 close_popup
 sleep 1
 
 step "the history with both groups"
-click "$icon_x" "$icon_y"
-sleep 4  # the core lists the history at its next poll
+open_history
 shot "$out" 6-history
 xdotool key Escape
 sleep 0.5
 
 step "the ticket form: an error first, then a ticket"
-click "$icon_x" "$icon_y" 3
-sleep 1
+menu_keys
 shot "$out" 7-menu
 # Menu order: Contact details, System information, Create Ticket, ...
 xdotool key Down Down Down Return
-send=$(wait_boxes 10 "$button" "300,100,700,650" 80,30 | tail -1) || fail "no ticket form"
+send=$(ticket_send_button) || fail "no ticket form"
 click_box "$send"
 shot "$out" 8-ticket-error
-xdotool type --delay 20 "Ada Lovelace"
-xdotool key Tab Tab
-xdotool type --delay 20 "5550100"
-xdotool key Tab
-xdotool type --delay 20 "ada@example.com"
-xdotool key Tab
-xdotool type --delay 20 "Printer jams"
-xdotool key Tab
-xdotool type --delay 20 "The second-floor printer jams on every double-sided page."
+fill_ticket "Ada Lovelace" "5550100" "ada@example.com" "Printer jams" \
+  "The second-floor printer jams on every double-sided page."
 click_box "$send"
 
 step "the text window and the system information"
-click "$icon_x" "$icon_y" 3
-xdotool key Down Down Down Down Down Down Return
+menu_keys Down Down Down Down Down Down Return
 sleep 1.5
 shot "$out" 9-text-window
 xdotool key Escape
-click "$icon_x" "$icon_y" 3
-xdotool key Down Down Return
+menu_keys Down Down Return
 sleep 3
 shot "$out" 10-system-information
 xdotool key Escape
