@@ -1,0 +1,263 @@
+#!/usr/bin/env bash
+# The main job end to end, as `./dev demo` runs it: the agent simulator starts the plugin,
+# the plugin installs the tray from its archive, writes its configuration and starts it in
+# the user's desktop session; messages go out, the user answers them in the tray with real
+# clicks, sends a ticket and a task, and the agent's side prints what it receives.
+#   tools/demo/demo.sh BUILD_DIR            with a display: on it, until Ctrl-C;
+#                                           without one: on a virtual display, then ends
+#   tools/demo/demo.sh BUILD_DIR --headless the plugin's side only (no display, no clicks)
+# Everything lands in BUILD_DIR/demo (BUILD_DIR/demo-headless for the plugin's side only).
+#
+# Without a display the demo needs root: it makes a private mount namespace with a virtual
+# display and the login manager's record of one desktop session on it (this machine runs no
+# login manager), so the plugin's own launcher finds the session; nothing outside changes.
+set -euo pipefail
+here="$(cd "$(dirname "$0")" && pwd)"
+shots_dir="$here/../screenshots"
+
+mode=""
+if [ "${1:-}" = "--inside" ]; then mode=virtual; shift; fi
+build="$(cd "${1:?usage: demo.sh BUILD_DIR [--headless]}" && pwd)"
+[ "${2:-}" = "--headless" ] && mode=headless
+if [ -z "$mode" ]; then
+  if [ -n "${DISPLAY:-}" ]; then
+    mode=desktop
+  else
+    [ "$(id -u)" -eq 0 ] || { echo "demo: without a display the demo needs root (for its virtual desktop session)" >&2; exit 1; }
+    exec unshare -m --propagation private -- "$0" --inside "$build"
+  fi
+fi
+
+demo="$build/demo"
+[ "$mode" = headless ] && demo="$build/demo-headless"  # the test's, beside a running demo
+work="$demo/agent"
+contents="$demo/TelloraTray.app/Contents"
+rm -rf "$demo"
+mkdir -p "$demo/screenshots"
+chmod 755 "$demo"
+sim_out="$demo/agent-sim.txt"
+pids=()
+shown=0
+
+step() { printf '\n== %s\n' "$*"; }
+say() { printf '   %s\n' "$*"; }
+fail() {
+  echo "demo: $*" >&2
+  if [ "$mode" != headless ] && [ -n "${DISPLAY:-}" ]; then
+    import -window root "$demo/screenshots/failed.png" 2>/dev/null && echo "demo: the screen is in $demo/screenshots/failed.png" >&2
+  fi
+  echo "demo: the plugin's log: $work/log/tellora_plugin.log; the agent's side: $sim_out" >&2
+  exit 1
+}
+agent() { echo "$*" >&3; }
+# Prints what the agent received since the last call, waiting up to 10 s for COUNT new events.
+received() {
+  local want=${1:-0} total
+  for _ in $(seq 40); do
+    total=$(python3 "$here/received.py" "$sim_out" 2>&1 >/dev/null)
+    [ "$total" -ge $((shown + want)) ] && break
+    sleep 0.25
+  done
+  python3 "$here/received.py" "$sim_out" "$shown" 2>/dev/null
+  shown=$(python3 "$here/received.py" "$sim_out" 2>&1 >/dev/null)
+}
+screenshot() {
+  shot "$demo/screenshots" "$1" | sed 's/^/   /'
+}
+tray_processes() { "$build/bin/tellora-process-list" --exe "$contents/MacOS/tellora-tray"; }
+
+# Ends the plugin through a shutdown request, as the agent does; prints how it exited.
+shutdown_plugin() {
+  [ -e /proc/self/fd/3 ] || return 0
+  step "shutdown"
+  agent "shutdown --reason demo-finished"
+  agent "wait-exit --within 15"
+  exec 3>&-
+  for _ in $(seq 60); do grep -q "plugin exited" "$sim_out" 2>/dev/null && break; sleep 0.25; done
+  say "$(grep -m1 "plugin exited" "$sim_out" || echo "the plugin did not report its exit")"
+}
+
+cleanup() {
+  local status=$?
+  trap - EXIT INT TERM
+  shutdown_plugin
+  plugin=$(sed -n 's/^agent-sim: plugin started, pid \([0-9]*\)$/\1/p' "$sim_out" 2>/dev/null)
+  [ -n "$plugin" ] && kill "$plugin" 2>/dev/null || true
+  tray_processes 2>/dev/null | while read -r pid _; do kill "$pid" 2>/dev/null || true; done
+  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
+  wait 2>/dev/null || true
+  rm -rf "${screen_scratch:-/nonexistent}"
+  exit "$status"
+}
+trap cleanup EXIT
+trap 'exit 130' INT TERM
+
+step "1. the agent's working folder ($work)"
+"$build/bin/tellora-agent-sim" --work-dir "$work" --help-desk-chat --prepare-only >/dev/null
+cp "$build/tellora-tray.zip" "$work/plugin/bin/"
+python3 - "$work/tellora_plugin_cfg.json" "$contents" "$shots_dir/sample_configuration.json" <<'PY'
+import base64, gzip, json, sys
+path, destination, tray_config = sys.argv[1:]
+config = json.load(open(path))
+tray = config["telloraTray"]
+tray["MacOSDstPath"] = destination
+tray["configSource"] = base64.b64encode(gzip.compress(open(tray_config, "rb").read())).decode()
+json.dump(config, open(path, "w"), indent=2)
+PY
+say "plugin configuration: $work/tellora_plugin_cfg.json (tray configuration inside, gzip + Base64)"
+say "agent core configuration with an encrypted demo key: $work/config/platform_agent_core_cfg.json"
+say "tray archive beside the plugin: $work/plugin/bin/tellora-tray.zip"
+say "tray destination: $contents"
+
+if [ "$mode" = virtual ]; then
+  step "2. a virtual display with a system-tray host, and a desktop session on it"
+  display=":$((90 + RANDOM % 100))"
+  Xvfb "$display" -screen 0 1280x800x24 -nolisten tcp >/dev/null 2>&1 &
+  pids+=($!)
+  export DISPLAY="$display"
+  for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
+  trayer --edge top --align right --widthtype request --height 32 --transparent false \
+    --tint 0xeeeeee >/dev/null 2>&1 &
+  pids+=($!)
+  # The login manager's record of the session (private /run), and a private /opt for the
+  # tray's log folder.
+  mount -t tmpfs -o mode=755 tmpfs /run
+  mount -t tmpfs -o mode=755 tmpfs /opt
+  uid=$(id -u) user=$(id -un)
+  mkdir -p /run/systemd/sessions /run/systemd/users "/run/user/$uid" /opt/Quenlo/log
+  chmod 700 "/run/user/$uid"
+  printf 'UID=%s\nUSER=%s\nACTIVE=1\nIS_DISPLAY=1\nSTATE=active\nREMOTE=0\nTYPE=x11\nCLASS=user\nSEAT=seat0\nDISPLAY=%s\n' \
+    "$uid" "$user" "$display" >/run/systemd/sessions/demo1
+  printf 'NAME=%s\nSTATE=active\nRUNTIME=/run/user/%s\nSESSIONS=demo1\nDISPLAY=demo1\n' \
+    "$user" "$uid" >"/run/systemd/users/$uid"
+  say "display $display (1280x800), session demo1 of $user"
+  sleep 1
+elif [ "$mode" = desktop ]; then
+  step "2. your display ($DISPLAY)"
+fi
+
+step "3. the agent simulator starts the plugin"
+mkfifo "$demo/agent-script"
+# A locale for the tray's times of day, as a desktop has one.
+LANG="${LANG:-en_GB.UTF-8}" "$build/bin/tellora-agent-sim" --work-dir "$work" \
+  --config "$work/tellora_plugin_cfg.json" --script - <"$demo/agent-script" >"$sim_out" 2>&1 &
+pids+=($!)
+exec 3>"$demo/agent-script"
+for _ in $(seq 40); do grep -q "plugin started" "$sim_out" && break; sleep 0.25; done
+say "$(grep -m1 "plugin started" "$sim_out" || fail "the plugin did not start")"
+for _ in $(seq 80); do
+  grep -q "Finished InstallTelloraTray" "$work/log/tellora_plugin.log" 2>/dev/null && break
+  sleep 0.25
+done
+[ -x "$contents/MacOS/tellora-tray" ] || fail "the plugin did not install the tray"
+say "installed from the archive: $contents (version $(cat "$contents/version"))"
+[ -f "$contents/Resources/configuration.json" ] || fail "the plugin wrote no tray configuration"
+say "tray configuration written: $contents/Resources/configuration.json"
+
+if [ "$mode" = headless ]; then
+  step "4. messages for the tray (the plugin queues them; no display, so no tray answers)"
+  later=$(date -u -d '+10 seconds' +%Y-%m-%dT%H:%M:%SZ)
+  for command in \
+    "send-message --id plain-1 --icon message --title 'Welcome' --text 'Your IT team reaches you here.'" \
+    "send-message --id ask-1 --icon message --title 'Software update' --text 'Install version 2.4 now?' --requires-reply --reply-option 'Install now' --reply-option 'Tonight'" \
+    "send-message --id warn-1 --icon warning --title 'Restart required' --text 'Please restart to finish the updates.' --requires-reply --reply-option 'Reboot Now' --reply-option 'Delay for 1h'" \
+    "send-message --id later-1 --icon message --title 'Coming up' --text 'Shown from $later.' --start $later" \
+    "close-notification"; do
+    agent "$command"
+  done
+  agent "sleep 1"
+  for _ in $(seq 40); do grep -q "later-1" "$work/telloraMq.json" 2>/dev/null && break; sleep 0.25; done
+  for id in plain-1 ask-1 warn-1 later-1; do
+    grep -q "\"$id\"" "$work/telloraMq.json" || fail "message $id is not in the plugin's queue"
+    say "queued: $id"
+  done
+  shutdown_plugin
+  grep -q "plugin exited with status 0" "$sim_out" || fail "the plugin did not end with status 0"
+  exit 0
+fi
+
+# shellcheck source=../screenshots/screen.sh
+source "$shots_dir/screen.sh"
+# shellcheck source=../screenshots/tray_actions.sh
+source "$shots_dir/tray_actions.sh"
+tray_layout "$(xdotool getdisplaygeometry | cut -d' ' -f1)"
+
+found=""
+for _ in $(seq 60); do found=$(tray_processes || true); [ -n "$found" ] && break; sleep 0.25; done
+[ -n "$found" ] || fail "the plugin did not start the tray in the session"
+read -r tray_pid tray_uid _ <<<"$found"
+say "the plugin started the tray in the session: pid $tray_pid, user $(id -nu "$tray_uid")"
+sleep 3
+
+step "4. a plain message: the user reads it and closes it"
+agent "send-message --id plain-1 --icon message --title 'Welcome' --text 'Your IT team reaches you here: messages, warnings and tickets in one place.'"
+wait_message_popup >/dev/null || fail "no pop-up"
+sleep 0.5
+screenshot 1-popup-message
+close_popup
+received 1
+
+step "5. a message asking for an answer: the user picks one"
+agent "send-message --id ask-1 --icon message --title 'Software update' --text 'Version 2.4 of the office suite is ready; it takes about five minutes and closes open documents.' --requires-reply --reply-option 'Install now' --reply-option 'Tonight'"
+wait_message_popup >/dev/null || fail "no pop-up"
+open_reply
+sleep 0.5
+screenshot 2-popup-reply-options
+choose_reply_option 2
+sleep 1
+screenshot 3-popup-reply-sent
+close_popup
+received 1
+
+step "6. a warning with options: the user chooses one"
+agent "send-message --id warn-1 --icon warning --title 'Restart required' --text 'Security updates were installed. Please restart to finish.' --requires-reply --reply-option 'Reboot Now' --reply-option 'Delay for 1h' --reply-option 'Decline'"
+wait_warning_options
+screenshot 4-popup-warning
+choose_warning_option 2
+received 1
+
+step "7. a message for later, then a close notification"
+later=$(date -u -d '+6 seconds' +%Y-%m-%dT%H:%M:%SZ)
+agent "send-message --id later-1 --icon message --title 'Maintenance tonight' --text 'The file server restarts at 22:00.' --start $later"
+say "valid from $later: the plugin keeps it back until then"
+wait_message_popup 40 >/dev/null || fail "the future message never showed"
+screenshot 5-popup-future-message
+say "it showed when it became current"
+agent "close-notification"
+say "close notification: the tray lets the next message through"
+sleep 1
+close_popup
+received 1
+
+step "8. the menu and a ticket (first an error, then sent)"
+menu_keys
+screenshot 6-menu
+xdotool key Escape
+menu_keys Down Down Down Return  # Create Ticket
+send=$(ticket_send_button) || fail "no ticket form"
+click_box "$send"
+sleep 0.5
+screenshot 7-ticket-form-error
+fill_ticket "Ada Lovelace" "5550100" "ada@example.com" "Printer jams" \
+  "The second-floor printer jams on every double-sided page."
+click_box "$send"
+received 1
+
+step "9. a task from the menu (Tools > Request software)"
+menu_keys Down Down Down Down Down Right Return
+received 1
+
+step "10. the history and the system information"
+open_history
+screenshot 8-history
+xdotool key Escape
+sleep 0.5
+menu_keys Down Down Return  # System information
+sleep 3
+screenshot 9-system-information
+xdotool key Escape
+
+if [ "$mode" = desktop ]; then
+  step "everything keeps running: try the tray icon; Ctrl-C ends the demo"
+  while kill -0 "${pids[0]}" 2>/dev/null; do sleep 1; done
+fi
