@@ -99,7 +99,8 @@ class MessageQueue {
   const date::time_zone* const localZone_;  // null: dates read as UTC
 
   mutable std::mutex mutex_;
-  QueueState state_;  // guarded by mutex_
+  QueueState state_;         // guarded by mutex_
+  std::string lastWritten_;  // guarded by mutex_: the file's bytes as last read or written
 };
 
 // An event stamped with the system clock: Date in milliseconds, Parameters {"created":

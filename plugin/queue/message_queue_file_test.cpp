@@ -185,6 +185,40 @@ TEST_F(QueueWithFile, ValidToAndReplyCodesSurviveARestart) {
   EXPECT_EQ(events[0].Replies, (model::TextMap{{"alice", "Yes"}}));
 }
 
+// A poll that changes nothing must not rewrite the file: every write replaces the file (a
+// new inode), so an unchanged inode shows that nothing was written.
+TEST_F(QueueWithFile, SavesThatChangeNothingWriteNothing) {
+  auto inode = [&] {
+    struct stat status {};
+    EXPECT_EQ(::stat(file_.c_str(), &status), 0);
+    return status.st_ino;
+  };
+  auto queue = Make();
+  Put(*queue, "m1");
+  // A list request saves; the "ValidTo" it records reaches the file with the next one.
+  queue->BuildMessageList("alice");
+  queue->BuildMessageList("alice");
+  const std::string written = ReadText(file_);
+  const auto before = inode();
+  for (int poll = 0; poll < 3; ++poll) {
+    queue->BuildMessageList("alice");
+    queue->DeQueue("alice");
+    queue->Save();
+  }
+  EXPECT_EQ(inode(), before);
+  EXPECT_EQ(ReadText(file_), written);
+
+  queue->BuildMessageList("bob");  // a new mark: written again
+  EXPECT_NE(inode(), before);
+
+  // A restart reads the file; saving the same state again writes nothing.
+  queue.reset();
+  auto restarted = Make();
+  const auto afterRestart = inode();
+  restarted->Save();
+  EXPECT_EQ(inode(), afterRestart);
+}
+
 TEST_F(QueueWithFile, AFailedSaveIsLoggedAndMemoryGoesOn) {
   const std::string unreachable = folder_.File("missing/telloraMq.json");
   auto queue = Make(unreachable);

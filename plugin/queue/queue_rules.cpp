@@ -36,6 +36,7 @@ void MessageQueue::load() {
     return;
   }
   state_ = std::move(*decoded);
+  lastWritten_ = std::move(*content);
   if (state_.MessageMap.empty()) state_.UserMapping.clear();
   std::erase_if(state_.MessageMap, [](const auto& entry) { return entry.second.Event.Date == 0; });
 }
@@ -61,9 +62,13 @@ void MessageQueue::save() {
     logger_->Error(app::TransactionID(), kSaveEncodeError, "%s", text.error().Text());
     return;
   }
+  // Most saves follow a poll that changed nothing: the file already holds these bytes.
+  if (*text == lastWritten_) return;
   if (auto written = WriteFileDurably(fileName_, *text); !written) {
     logger_->Error(app::TransactionID(), kSaveWriteError, "%s", written.error().Text());
+    return;
   }
+  lastWritten_ = std::move(*text);
 }
 
 // The pause keeps keys distinct and in the order of entry while the clock goes forward.
