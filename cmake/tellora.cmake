@@ -3,6 +3,11 @@
 include_guard(GLOBAL)
 
 set(TELLORA_WARNINGS -Wall -Wextra -Wpedantic -Werror)
+# GCC 12 at -O3 warns falsely about overlapping copies inside std::string's operator+
+# (GCC bug 105329), which would stop release builds.
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_GREATER_EQUAL 12)
+  list(APPEND TELLORA_WARNINGS -Wno-restrict)
+endif()
 
 # tellora_library(NAME SOURCES a.cpp ... [DEPS lib ...])
 function(tellora_library name)

@@ -42,20 +42,23 @@ const date::time_zone* ZoneOrSystem(const date::time_zone* given, log::Log& logg
 
 MessageQueue::MessageQueue(std::int64_t expirationTime, int size,
                            std::shared_ptr<TimeSource> timeSource, std::string fileName,
-                           log::LogPtr logger, const date::time_zone* localZone)
+                           log::LogPtr logger, const date::time_zone* localZone,
+                           std::shared_ptr<KeySource> keys)
     : expirationTime_(expirationTime),
       size_(static_cast<std::size_t>(size > 0 ? size : kDefaultSize)),
       timeSource_(std::move(timeSource)),
       fileName_(std::move(fileName)),
       logger_(std::move(logger)),
-      localZone_(ZoneOrSystem(localZone, *logger_)) {}
+      localZone_(ZoneOrSystem(localZone, *logger_)),
+      keys_(keys ? std::move(keys) : SystemKeySource()) {}
 
 std::shared_ptr<MessageQueue> MessageQueue::CreateMessageQueue(
     std::int64_t expirationTime, int size, std::shared_ptr<TimeSource> timeSource,
-    std::string fileName, log::LogPtr logger, const date::time_zone* localZone) {
+    std::string fileName, log::LogPtr logger, const date::time_zone* localZone,
+    std::shared_ptr<KeySource> keys) {
   std::shared_ptr<MessageQueue> queue(new MessageQueue(expirationTime, size, std::move(timeSource),
                                                        std::move(fileName), std::move(logger),
-                                                       localZone));
+                                                       localZone, std::move(keys)));
   std::lock_guard lock(queue->mutex_);
   queue->load();
   return queue;

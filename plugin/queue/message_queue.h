@@ -42,14 +42,29 @@ class TimeSource {
 // The system clock.
 std::shared_ptr<TimeSource> DefaultTimeSource();
 
+// Where message keys come from: the wall clock in milliseconds, and the pause after each
+// key that keeps the next one distinct and later. Benchmarks put a source without the pause
+// in its place, to time the queue's own work.
+class KeySource {
+ public:
+  virtual ~KeySource() = default;
+  virtual std::int64_t NextKeyMillis() = 0;
+  virtual void PauseAfterKey() = 0;
+};
+
+// The system clock and a 1 ms sleep.
+std::shared_ptr<KeySource> SystemKeySource();
+
 class MessageQueue {
  public:
   // Loads `fileName` (empty: no persistence). `size` <= 0 means 10000. `expirationTime` is
   // the lifetime in seconds of events enqueued without a message. `localZone` reads the
-  // dates of messages; null means the computer's zone from the system's zone file.
+  // dates of messages; null means the computer's zone from the system's zone file. `keys`
+  // null means SystemKeySource().
   static std::shared_ptr<MessageQueue> CreateMessageQueue(
       std::int64_t expirationTime, int size, std::shared_ptr<TimeSource> timeSource,
-      std::string fileName, log::LogPtr logger, const date::time_zone* localZone = nullptr);
+      std::string fileName, log::LogPtr logger, const date::time_zone* localZone = nullptr,
+      std::shared_ptr<KeySource> keys = nullptr);
 
   // Stores `event` as current or future by the window taken from `message` (nullptr: a
   // control event living expirationTime seconds), then saves. Never fails today.
@@ -78,7 +93,8 @@ class MessageQueue {
 
  private:
   MessageQueue(std::int64_t expirationTime, int size, std::shared_ptr<TimeSource> timeSource,
-               std::string fileName, log::LogPtr logger, const date::time_zone* localZone);
+               std::string fileName, log::LogPtr logger, const date::time_zone* localZone,
+               std::shared_ptr<KeySource> keys);
 
   std::int64_t nowSeconds() const;
   // The steps below run with mutex_ held.
@@ -97,6 +113,7 @@ class MessageQueue {
   const std::string fileName_;
   const log::LogPtr logger_;
   const date::time_zone* const localZone_;  // null: dates read as UTC
+  const std::shared_ptr<KeySource> keys_;
 
   mutable std::mutex mutex_;
   QueueState state_;         // guarded by mutex_

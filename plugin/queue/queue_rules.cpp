@@ -73,11 +73,23 @@ void MessageQueue::save() {
 
 // The pause keeps keys distinct and in the order of entry while the clock goes forward.
 void MessageQueue::addToMessageMap(UserMessage record) {
-  const std::int64_t key = SystemMillis();
+  const std::int64_t key = keys_->NextKeyMillis();
   record.Event.Date = key;
   state_.MessageMap.insert_or_assign(key, std::move(record));
-  std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  keys_->PauseAfterKey();
 }
+
+namespace {
+
+class SystemKeys final : public KeySource {
+ public:
+  std::int64_t NextKeyMillis() override { return SystemMillis(); }
+  void PauseAfterKey() override { std::this_thread::sleep_for(std::chrono::milliseconds(1)); }
+};
+
+}  // namespace
+
+std::shared_ptr<KeySource> SystemKeySource() { return std::make_shared<SystemKeys>(); }
 
 void MessageQueue::checkFutureMessages(std::int64_t now) {
   std::vector<UserMessage> waiting;
