@@ -10,6 +10,7 @@
 
 #include "tray/qt/history/date_text.h"
 #include "tray/qt/popup/first_line.h"
+#include "tray/qt/reply/pointer.h"
 
 namespace tellora::tray::qt {
 namespace {
@@ -41,13 +42,6 @@ void SetTextColor(QWidget* widget, const QColor& color) {
     palette.setColor(group, QPalette::WindowText, color);
   }
   widget->setPalette(palette);
-}
-
-// A point on the edge counts as inside.
-bool Contains(const QWidget* widget, const QPoint& windowPoint) {
-  if (widget == nullptr || !widget->isVisible()) return false;
-  const QPoint p = widget->mapFrom(widget->window(), windowPoint);
-  return p.x() >= 0 && p.y() >= 0 && p.x() <= widget->width() && p.y() <= widget->height();
 }
 
 }  // namespace
@@ -223,16 +217,16 @@ void MessageTableItem::replyShowAction() {
 }
 
 bool MessageTableItem::mouseDownEvent(const QPoint& windowPoint) {
-  if (more_->isEnabled() && Contains(more_, windowPoint)) {
+  if (more_->isEnabled() && ContainsWindowPoint(more_, windowPoint)) {
     moreAction();
     return true;
   }
   if (!replyOn_ || replySent_) return false;
-  if (Contains(replyShow_, windowPoint)) {
+  if (ContainsWindowPoint(replyShow_, windowPoint)) {
     replyShowAction();
     return true;
   }
-  if (replyOpen_ && Contains(replyField_, windowPoint)) {
+  if (replyOpen_ && ContainsWindowPoint(replyField_, windowPoint)) {
     return replyField_->mouseDownEvent(windowPoint);
   }
   return false;

@@ -5,6 +5,7 @@
 #include <QPixmap>
 #include <QVBoxLayout>
 
+#include "tray/qt/reply/pointer.h"
 #include "tray/qt/reply/reply_colors.h"
 
 namespace tellora::tray::qt {
@@ -12,13 +13,6 @@ namespace {
 
 constexpr int kStackSpacing = 8;  // between buttons in a row, and between rows
 constexpr int kSentRowSpacing = 6;
-
-// A point on the edge counts as inside.
-bool Contains(const QWidget* widget, const QPoint& windowPoint) {
-  if (!widget->isVisible()) return false;
-  const QPoint p = widget->mapFrom(widget->window(), windowPoint);
-  return p.x() >= 0 && p.y() >= 0 && p.x() <= widget->width() && p.y() <= widget->height();
-}
 
 }  // namespace
 
@@ -99,21 +93,8 @@ void NotificationReply::setWidth(int width) {
 
 void NotificationReply::arrangeOptionViews() {
   if (!optionsView_) return;
-  auto* rows = static_cast<QVBoxLayout*>(optionsView_->layout());
-  while (QLayoutItem* item = rows->takeAt(0)) delete item;  // the row layouts, not buttons
-  std::vector<double> widths;
-  for (const OptionButton* button : options_) widths.push_back(button->ButtonWidth());
-  rows_ = qt::arrangeOptionViews(widths, width_);
-  for (const auto& indices : rows_.rows) {
-    auto* row = new QHBoxLayout;
-    row->setSpacing(kStackSpacing);
-    for (std::size_t i : indices) {
-      options_[i]->setFixedSize(options_[i]->ButtonSize(rows_.twoLines[i], width_));
-      row->addWidget(options_[i]);
-    }
-    row->addStretch(1);
-    rows->addLayout(row);
-  }
+  rows_ = LayOutOptionRows(*static_cast<QVBoxLayout*>(optionsView_->layout()), options_, width_,
+                           kStackSpacing);
 }
 
 void NotificationReply::optionReply(OptionButton* button) {
@@ -138,7 +119,7 @@ void NotificationReply::setSent(const QString& reply) {
 
 bool NotificationReply::mouseDownEvent(const QPoint& windowPoint) {
   for (OptionButton* button : options_) {
-    if (Contains(button, windowPoint)) return button->Click();
+    if (ContainsWindowPoint(button, windowPoint)) return button->Click();
   }
   return false;
 }

@@ -5,6 +5,7 @@
 #include <QPalette>
 
 #include "tray/qt/popup/first_line.h"
+#include "tray/qt/reply/pointer.h"
 
 namespace tellora::tray::qt {
 namespace {
@@ -148,9 +149,7 @@ void PopupView::notifyRelayout() const {
 }
 
 bool PopupView::hits(const QWidget* widget, const QPoint& windowPoint) {
-  if (widget == nullptr || !widget->isVisible()) return false;
-  const QPoint p = widget->mapFrom(widget->window(), windowPoint);
-  return p.x() >= 0 && p.y() >= 0 && p.x() <= widget->width() && p.y() <= widget->height();
+  return ContainsWindowPoint(widget, windowPoint);
 }
 
 }  // namespace tellora::tray::qt

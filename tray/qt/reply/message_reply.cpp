@@ -5,6 +5,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
+#include "tray/qt/reply/pointer.h"
 #include "tray/qt/reply/reply_colors.h"
 #include "tray/qt/reply/text_limit.h"
 
@@ -35,13 +36,6 @@ QWidget* Gap(int height) {
   auto* gap = new QWidget;
   gap->setFixedHeight(height);
   return gap;
-}
-
-// A point on the edge counts as inside.
-bool Contains(const QWidget* widget, const QPoint& windowPoint) {
-  if (!widget->isVisible()) return false;
-  const QPoint p = widget->mapFrom(widget->window(), windowPoint);
-  return p.x() >= 0 && p.y() >= 0 && p.x() <= widget->width() && p.y() <= widget->height();
 }
 
 }  // namespace
@@ -158,21 +152,8 @@ void MessageReply::SetGaps(int afterOptions, int afterBox) {
 
 void MessageReply::arrangeOptionViews() {
   if (!optionsView_) return;
-  auto* rows = static_cast<QVBoxLayout*>(optionsView_->layout());
-  while (QLayoutItem* item = rows->takeAt(0)) delete item;  // the row layouts, not buttons
-  std::vector<double> widths;
-  for (const OptionButton* button : options_) widths.push_back(button->ButtonWidth());
-  rows_ = qt::arrangeOptionViews(widths, width_);
-  for (const auto& indices : rows_.rows) {
-    auto* row = new QHBoxLayout;
-    row->setSpacing(kStackSpacing);
-    for (std::size_t i : indices) {
-      options_[i]->setFixedSize(options_[i]->ButtonSize(rows_.twoLines[i], width_));
-      row->addWidget(options_[i]);
-    }
-    row->addStretch(1);
-    rows->addLayout(row);
-  }
+  rows_ = LayOutOptionRows(*static_cast<QVBoxLayout*>(optionsView_->layout()), options_, width_,
+                           kStackSpacing);
 }
 
 void MessageReply::replyAction() {
@@ -238,14 +219,14 @@ void MessageReply::ShowSentBox(const QString& reply) {
 bool MessageReply::mouseDownEvent(const QPoint& windowPoint) {
   if (withOptions_) {
     for (OptionButton* button : options_) {
-      if (Contains(button, windowPoint)) return button->Click();
+      if (ContainsWindowPoint(button, windowPoint)) return button->Click();
     }
   }
-  if (sendButton_ && Contains(sendButton_, windowPoint)) {
+  if (sendButton_ && ContainsWindowPoint(sendButton_, windowPoint)) {
     replyAction();
     return true;
   }
-  if (field_->isEnabled() && Contains(field_, windowPoint)) {
+  if (field_->isEnabled() && ContainsWindowPoint(field_, windowPoint)) {
     field_->selectAll();
     field_->setFocus();
     return true;

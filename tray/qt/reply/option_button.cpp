@@ -2,6 +2,7 @@
 
 #include <QEnterEvent>
 #include <QFontMetricsF>
+#include <QHBoxLayout>
 #include <QMouseEvent>
 #include <QPainter>
 #include <cmath>
@@ -99,6 +100,25 @@ void OptionButton::leaveEvent(QEvent*) {
   hovered_ = false;
   unsetCursor();  // back to the arrow
   update();
+}
+
+OptionRows LayOutOptionRows(QVBoxLayout& rows, const std::vector<OptionButton*>& buttons, int width,
+                            int spacing) {
+  while (QLayoutItem* item = rows.takeAt(0)) delete item;  // the row layouts, not buttons
+  std::vector<double> widths;
+  for (const OptionButton* button : buttons) widths.push_back(button->ButtonWidth());
+  OptionRows arranged = arrangeOptionViews(widths, width);
+  for (const auto& indices : arranged.rows) {
+    auto* row = new QHBoxLayout;
+    row->setSpacing(spacing);
+    for (std::size_t i : indices) {
+      buttons[i]->setFixedSize(buttons[i]->ButtonSize(arranged.twoLines[i], width));
+      row->addWidget(buttons[i]);
+    }
+    row->addStretch(1);
+    rows.addLayout(row);
+  }
+  return arranged;
 }
 
 }  // namespace tellora::tray::qt

@@ -6,8 +6,12 @@
 
 #include <QColor>
 #include <QString>
+#include <QVBoxLayout>
 #include <QWidget>
 #include <functional>
+#include <vector>
+
+#include "tray/qt/reply/option_rows.h"
 
 namespace tellora::tray::qt {
 
@@ -50,5 +54,11 @@ class OptionButton : public QWidget {
   bool hovered_ = false;
   bool invalid_ = false;
 };
+
+// Lays `buttons` out in `rows` (a vertical layout of one horizontal row per line) by the
+// row rule of option_rows.h for `width`, `spacing` pixels apart, replacing the rows it held
+// before; the buttons get the sizes the rule gives them. Returns the rows.
+OptionRows LayOutOptionRows(QVBoxLayout& rows, const std::vector<OptionButton*>& buttons, int width,
+                            int spacing);
 
 }  // namespace tellora::tray::qt
