@@ -109,16 +109,14 @@ say "agent core configuration with an encrypted demo key: $work/config/platform_
 say "tray archive beside the plugin: $work/plugin/bin/tellora-tray.zip"
 say "tray destination: $contents"
 
+# shellcheck source=../screenshots/screen.sh
+source "$shots_dir/screen.sh"
+# shellcheck source=../screenshots/tray_actions.sh
+source "$shots_dir/tray_actions.sh"
+
 if [ "$mode" = virtual ]; then
   step "2. a virtual display with a system-tray host, and a desktop session on it"
-  display=":$((90 + RANDOM % 100))"
-  Xvfb "$display" -screen 0 1280x800x24 -nolisten tcp >/dev/null 2>&1 &
-  pids+=($!)
-  export DISPLAY="$display"
-  for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
-  trayer --edge top --align right --widthtype request --height 32 --transparent false \
-    --tint 0xeeeeee >/dev/null 2>&1 &
-  pids+=($!)
+  start_virtual_desktop
   # The login manager's record of the session (private /run), and a private /opt for the
   # tray's log folder.
   mount -t tmpfs -o mode=755 tmpfs /run
@@ -176,10 +174,6 @@ if [ "$mode" = headless ]; then
   exit 0
 fi
 
-# shellcheck source=../screenshots/screen.sh
-source "$shots_dir/screen.sh"
-# shellcheck source=../screenshots/tray_actions.sh
-source "$shots_dir/tray_actions.sh"
 tray_layout "$(xdotool getdisplaygeometry | cut -d' ' -f1)"
 
 found=""

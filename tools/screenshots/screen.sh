@@ -7,6 +7,8 @@
 #                                     find_boxes, retried until something shows or time is up
 #   click_box "X Y W H" [DX DY]       clicks the box's centre (or the point DX, DY inside it)
 #   click X Y [BUTTON]
+#   start_virtual_desktop            Xvfb (1280x800) with trayer as system-tray host at the top
+#                                     right; sets and exports DISPLAY, adds both pids to `pids`
 
 screen_here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 screen_scratch="$(mktemp -d)"
@@ -44,4 +46,15 @@ click_box() {
   else
     click $((x + w / 2)) $((y + h / 2))
   fi
+}
+
+start_virtual_desktop() {
+  display=":$((90 + RANDOM % 100))"
+  Xvfb "$display" -screen 0 1280x800x24 -nolisten tcp >/dev/null 2>&1 &
+  pids+=($!)
+  export DISPLAY="$display"
+  for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
+  trayer --edge top --align right --widthtype request --height 32 --transparent false \
+    --tint 0xeeeeee >/dev/null 2>&1 &
+  pids+=($!)
 }

@@ -63,14 +63,7 @@ json.dump(state, open(path, "w"), indent=2)
 PY
 
 step "a virtual display with a system-tray host"
-display=":$((90 + RANDOM % 100))"
-Xvfb "$display" -screen 0 1280x800x24 -nolisten tcp >/dev/null 2>&1 &
-pids+=($!)
-export DISPLAY="$display"
-for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
-trayer --edge top --align right --widthtype request --height 32 --transparent false \
-  --tint 0xeeeeee >/dev/null 2>&1 &
-pids+=($!)
+start_virtual_desktop
 sleep 1
 
 step "the plugin under the agent simulator, fed step by step"
