@@ -11,6 +11,7 @@
 #include "tray/qt/history/date_text.h"
 #include "tray/qt/popup/first_line.h"
 #include "tray/qt/reply/pointer.h"
+#include "tray/qt/reply/reply_colors.h"
 
 namespace tellora::tray::qt {
 namespace {
@@ -34,14 +35,6 @@ int DateColumnWidth(const QFont& font) {
   const int date = metrics.horizontalAdvance(sampleDateString(locale));
   const int time = metrics.horizontalAdvance(locale.toString(QTime(12, 58), QLocale::ShortFormat));
   return std::max(date, time) + kDateAllowance;
-}
-
-void SetTextColor(QWidget* widget, const QColor& color) {
-  QPalette palette = widget->palette();
-  for (auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
-    palette.setColor(group, QPalette::WindowText, color);
-  }
-  widget->setPalette(palette);
 }
 
 }  // namespace

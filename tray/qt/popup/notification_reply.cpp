@@ -44,11 +44,7 @@ NotificationReply::NotificationReply(AsSent, const QString& reply, const QImage&
   sentLabel_->setWordWrap(true);
   sentLabel_->setStyleSheet(
       QStringLiteral("QLabel { background: transparent; border-radius: 5px; }"));
-  QPalette palette = sentLabel_->palette();
-  for (auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
-    palette.setColor(group, QPalette::WindowText, kNotChosenGrey);
-  }
-  sentLabel_->setPalette(palette);
+  SetTextColor(sentLabel_, kNotChosenGrey);
   auto* stack = new QHBoxLayout;
   stack->setContentsMargins(0, 0, 0, 0);
   stack->addWidget(sentLabel_, 1);

@@ -5,6 +5,8 @@
 #include <QTime>
 #include <algorithm>
 
+#include "tray/qt/reply/reply_colors.h"
+
 namespace tellora::tray::qt {
 namespace {
 
@@ -22,11 +24,7 @@ NotificationView::NotificationView(QWidget* window, const PopupStyle& style,
   dateField_->setTextFormat(Qt::PlainText);
   dateField_->setTextInteractionFlags(Qt::NoTextInteraction);
   dateField_->setFont(style.textFont);
-  QPalette palette = dateField_->palette();
-  for (auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
-    palette.setColor(group, QPalette::WindowText, style.titleColor);
-  }
-  dateField_->setPalette(palette);
+  SetTextColor(dateField_, style.titleColor);
   placeTopRight(dateField_);
   showTime();
 }

@@ -6,6 +6,7 @@
 
 #include "tray/qt/popup/first_line.h"
 #include "tray/qt/reply/pointer.h"
+#include "tray/qt/reply/reply_colors.h"
 
 namespace tellora::tray::qt {
 namespace {
@@ -14,14 +15,6 @@ constexpr int kSidePadding = 15;  // before column 0 and after column 2
 constexpr int kColumnSpacing = 16;
 constexpr int kIconSize = 78;     // column 0's width and the icon's height
 constexpr int kStackSpacing = 8;  // between the grid and what is stacked below it
-
-void SetTextColor(QWidget* widget, const QColor& color) {
-  QPalette palette = widget->palette();
-  for (auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
-    palette.setColor(group, QPalette::WindowText, color);
-  }
-  widget->setPalette(palette);
-}
 
 }  // namespace
 

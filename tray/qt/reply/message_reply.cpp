@@ -23,15 +23,6 @@ constexpr int kSentBoxGap = 10;
 constexpr int kToolTipAfter = 37;
 const QString kReplySent = QStringLiteral("Reply Sent");
 
-void SetTextColor(QWidget* widget, const QColor& color) {
-  QPalette palette = widget->palette();
-  for (auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
-    palette.setColor(group, QPalette::Text, color);
-    palette.setColor(group, QPalette::WindowText, color);
-  }
-  widget->setPalette(palette);
-}
-
 QWidget* Gap(int height) {
   auto* gap = new QWidget;
   gap->setFixedHeight(height);

@@ -2,6 +2,8 @@
 #pragma once
 
 #include <QColor>
+#include <QPalette>
+#include <QWidget>
 
 namespace tellora::tray::qt {
 
@@ -13,5 +15,15 @@ inline const QColor kReplySentBackground{102, 102, 102, 51};
 inline const QColor kReplySentGreen{88, 205, 160};  // "Reply Sent" and the chosen option
 inline const QColor kNotChosenGrey{128, 128, 128};
 inline const QColor kInvalidRed{255, 59, 48};  // an empty reply or option was clicked
+
+// Gives `widget`'s text (labels and fields alike) `color` in every state, enabled or not.
+inline void SetTextColor(QWidget* widget, const QColor& color) {
+  QPalette palette = widget->palette();
+  for (auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
+    palette.setColor(group, QPalette::Text, color);
+    palette.setColor(group, QPalette::WindowText, color);
+  }
+  widget->setPalette(palette);
+}
 
 }  // namespace tellora::tray::qt
