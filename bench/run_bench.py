@@ -8,7 +8,7 @@ messages, and at each size runs tellora-loadgen against the plugin and against
 tellora-floor-server (the same socket set-up answering with a precomputed reply); takes the
 compression floor from tellora-bench-micro; reads the memory of the plugin and of the tray
 (headless and Qt layers) and the tray's idle CPU from /proc. Prints one table and writes
-BUILD_DIR/bench/results.json: one object per figure with name, value, unit, goal, goal_met
+BUILD_DIR/bench-results/results.json: one object per figure with name, value, unit, goal, goal_met
 and, for ratios, the two measured values. --quick shortens every run (for trying it out).
 """
 
@@ -156,7 +156,7 @@ def main():
     build = pathlib.Path(sys.argv[1]).resolve()
     quick = "--quick" in sys.argv
     duration = "2" if quick else "5"
-    out = build / "bench"
+    out = build / "bench-results"  # not "bench": that is the build tree of bench/
     shutil.rmtree(out, ignore_errors=True)
     out.mkdir(parents=True)
     counts = (0, 10, 100, 1000)
