@@ -36,6 +36,27 @@ class Inflater {
   int code_;
 };
 
+// One level-9 deflate stream per thread, reset for each member: setting a stream up takes
+// about 300 KiB, and allocating and touching that costs more than compressing a short reply.
+class Deflater {
+ public:
+  Deflater()
+      : code_(deflateInit2(&stream_, Z_BEST_COMPRESSION, Z_DEFLATED, kGzipWindowBits, kMemoryLevel,
+                           Z_DEFAULT_STRATEGY)) {}
+  ~Deflater() {
+    if (code_ == Z_OK) deflateEnd(&stream_);
+  }
+  Deflater(const Deflater&) = delete;
+  Deflater& operator=(const Deflater&) = delete;
+
+  int InitCode() const { return code_; }
+  z_stream& Stream() { return stream_; }
+
+ private:
+  z_stream stream_{};
+  int code_;
+};
+
 // Hands zlib the next piece of `data` once it has used up the previous one.
 void Feed(z_stream& stream, std::string_view data, std::size_t& fed) {
   if (stream.avail_in != 0 || fed == data.size()) return;
@@ -61,9 +82,10 @@ int InflateStep(z_stream& stream, std::string& out, std::size_t cap) {
 
 Result<std::string> Zip(std::string_view data) {
   if (data.size() > std::numeric_limits<uInt>::max()) return Fail("gzip: input too large");
-  z_stream stream{};
-  int code = deflateInit2(&stream, Z_BEST_COMPRESSION, Z_DEFLATED, kGzipWindowBits, kMemoryLevel,
-                          Z_DEFAULT_STRATEGY);
+  thread_local Deflater deflater;
+  z_stream& stream = deflater.Stream();
+  if (deflater.InitCode() != Z_OK) return Fail(ZlibError(stream, deflater.InitCode()));
+  int code = deflateReset(&stream);
   if (code != Z_OK) return Fail(ZlibError(stream, code));
   // deflateBound covers the whole member, so one call with Z_FINISH completes it.
   std::string out(deflateBound(&stream, static_cast<uLong>(data.size())), '\0');
@@ -72,13 +94,8 @@ Result<std::string> Zip(std::string_view data) {
   stream.next_out = reinterpret_cast<Bytef*>(out.data());
   stream.avail_out = static_cast<uInt>(out.size());
   code = deflate(&stream, Z_FINISH);
-  if (code != Z_STREAM_END) {
-    Error failure = ZlibError(stream, code);
-    deflateEnd(&stream);
-    return Fail(std::move(failure));
-  }
+  if (code != Z_STREAM_END) return Fail(ZlibError(stream, code));
   out.resize(stream.total_out);
-  deflateEnd(&stream);
   return out;
 }
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <thread>
 #include <vector>
 
 namespace tellora::gzip {
@@ -28,6 +29,26 @@ TEST(Gzip, UnzipGivesBackWhatZipTookIn) {
     ASSERT_TRUE(unzipped) << unzipped.error().Text();
     EXPECT_EQ(*unzipped, data);
   }
+}
+
+// Each thread keeps one stream for all its members: what came before must not leak into the
+// next member, and threads must not share a stream.
+TEST(Gzip, ZipGivesTheSameBytesWhateverCameBefore) {
+  const std::string small = "{\"Events\":null}";
+  const std::string alone = Zipped(small);
+  Zipped(Numbers());
+  EXPECT_EQ(Zipped(small), alone);
+  std::vector<std::string> fromThreads(4);
+  {
+    std::vector<std::thread> threads;
+    for (auto& out : fromThreads) {
+      threads.emplace_back([&out, &small] {
+        for (int i = 0; i < 20; ++i) out = i % 2 == 0 ? Zipped(Numbers()) : Zipped(small);
+      });
+    }
+    for (auto& thread : threads) thread.join();
+  }
+  for (const auto& out : fromThreads) EXPECT_EQ(out, alone);
 }
 
 TEST(Gzip, ZipWritesAPlainHeaderAtTheHighestLevel) {
