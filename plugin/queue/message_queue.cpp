@@ -73,6 +73,7 @@ Status MessageQueue::EnQueue(model::UIEvent event, const model::BaseUIMessage* m
   UserMessage record = buildUserMessages(
       std::move(event), parseMessageParameters(now, message, expirationTime_, localZone_));
   std::lock_guard lock(mutex_);
+  changedSinceWrite_ = true;
   if (now < record.ValidFrom) {
     state_.FutureMessages.push_back(std::move(record));
   } else {
@@ -88,7 +89,7 @@ std::vector<model::UIEvent> MessageQueue::DeQueue(const std::string& userName) {
   checkFutureMessages(now);
   cleanQueue(now);
   const auto keys = buildKeyArray(markOf(userName));
-  if (!keys.empty()) state_.UserMapping[userName] = keys.back();
+  if (!keys.empty()) setMark(userName, keys.back());
   std::vector<model::UIEvent> events;
   events.reserve(keys.size());
   for (auto key : keys) {
@@ -105,14 +106,19 @@ std::vector<model::UIEvent> MessageQueue::BuildMessageList(const std::string& us
   cleanQueue(now);
   const std::int64_t previous = markOf(userName);
   const auto keys = buildKeyArray(-1);
-  if (!keys.empty()) state_.UserMapping[userName] = keys.back();
+  if (!keys.empty()) setMark(userName, keys.back());
   save();
   std::vector<model::UIEvent> events;
   events.reserve(keys.size());
   for (auto key : keys) {
     UserMessage& stored = state_.MessageMap.at(key);
     if (stored.Event.Parameters) {
-      (*stored.Event.Parameters)["ValidTo"] = std::to_string(stored.ValidTo);
+      std::string validTo = std::to_string(stored.ValidTo);
+      std::string& recorded = (*stored.Event.Parameters)["ValidTo"];
+      if (recorded != validTo) {
+        recorded = std::move(validTo);
+        changedSinceWrite_ = true;
+      }
     }
     events.push_back(stored.Event);
     events.back().IsNew = key > previous;
@@ -146,6 +152,7 @@ void MessageQueue::RegisterMessageReturnCode(const std::map<std::string, std::st
     if (!HasID(message, *messageID)) continue;
     if (!message.Event.Replies) message.Event.Replies.emplace();
     (*message.Event.Replies)[*userName] = *rc;
+    changedSinceWrite_ = true;
     save();
     return;
   }
@@ -154,6 +161,7 @@ void MessageQueue::RegisterMessageReturnCode(const std::map<std::string, std::st
 
 void MessageQueue::DeleteMessage(const std::string& messageID) {
   std::lock_guard lock(mutex_);
+  changedSinceWrite_ = true;
   auto& current = state_.MessageMap;
   auto found = std::find_if(current.begin(), current.end(),
                             [&](const auto& entry) { return HasID(entry.second, messageID); });

@@ -106,6 +106,7 @@ class MessageQueue {
   void cleanQueue(std::int64_t now);
   std::vector<std::int64_t> buildKeyArray(std::int64_t from) const;
   std::int64_t markOf(const std::string& userName) const;
+  void setMark(const std::string& userName, std::int64_t key);
 
   const std::int64_t expirationTime_;
   const std::size_t size_;
@@ -118,6 +119,10 @@ class MessageQueue {
   mutable std::mutex mutex_;
   QueueState state_;         // guarded by mutex_
   std::string lastWritten_;  // guarded by mutex_: the file's bytes as last read or written
+  // guarded by mutex_: state_ may differ from lastWritten_. A poll that changes nothing then
+  // skips encoding the whole queue only to find the same bytes; a failed write leaves it set,
+  // so the next save writes the whole state again.
+  bool changedSinceWrite_ = true;
 };
 
 // An event stamped with the system clock: Date in milliseconds, Parameters {"created":

@@ -228,6 +228,32 @@ TEST_F(QueueWithFile, AFailedSaveIsLoggedAndMemoryGoesOn) {
             1)
       << log_.writer->All();
   EXPECT_EQ(queue->DeQueue("alice").size(), 1u);
+
+  // Once the folder is back, the next save writes the whole state, though the poll that makes
+  // it changes nothing itself.
+  ASSERT_EQ(::mkdir(folder_.File("missing").c_str(), 0755), 0);
+  queue->BuildMessageList("alice");
+  const auto saved = DecodeQueueFile(ReadText(unreachable));
+  ASSERT_TRUE(saved) << saved.error().Text();
+  EXPECT_EQ(saved->MessageMap.size(), 1u);
+  EXPECT_EQ(saved->UserMapping.count("alice"), 1u);
+}
+
+// Changes made without a save of their own reach the file with the next poll's save.
+TEST_F(QueueWithFile, ChangesWithoutASaveReachTheFileWithTheNextPoll) {
+  auto queue = Make();
+  Put(*queue, "m1");
+  Put(*queue, "m2");
+  queue->BuildMessageList("alice");
+  queue->BuildMessageList("alice");
+  queue->DeQueue("bob");       // a new mark, not saved by itself
+  queue->DeleteMessage("m1");  // a current message: removed in memory only
+  queue->BuildMessageList("alice");
+  const auto saved = DecodeQueueFile(ReadText(file_));
+  ASSERT_TRUE(saved) << saved.error().Text();
+  EXPECT_EQ(saved->UserMapping.count("bob"), 1u);
+  ASSERT_EQ(saved->MessageMap.size(), 1u);
+  EXPECT_EQ(saved->MessageMap.begin()->second.Event.Parameters->at("id"), "m2");
 }
 
 }  // namespace

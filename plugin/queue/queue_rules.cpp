@@ -56,19 +56,21 @@ void MessageQueue::keepUnreadableFile(const std::string& content) {
 }
 
 void MessageQueue::save() {
-  if (fileName_.empty()) return;
+  if (fileName_.empty() || !changedSinceWrite_) return;
   auto text = EncodeQueueFile(state_);
   if (!text) {
     logger_->Error(app::TransactionID(), kSaveEncodeError, "%s", text.error().Text());
     return;
   }
-  // Most saves follow a poll that changed nothing: the file already holds these bytes.
-  if (*text == lastWritten_) return;
-  if (auto written = WriteFileDurably(fileName_, *text); !written) {
-    logger_->Error(app::TransactionID(), kSaveWriteError, "%s", written.error().Text());
-    return;
+  // A change undone before the save, such as a mark set to where it was, writes nothing.
+  if (*text != lastWritten_) {
+    if (auto written = WriteFileDurably(fileName_, *text); !written) {
+      logger_->Error(app::TransactionID(), kSaveWriteError, "%s", written.error().Text());
+      return;
+    }
+    lastWritten_ = std::move(*text);
   }
-  lastWritten_ = std::move(*text);
+  changedSinceWrite_ = false;
 }
 
 // The pause keeps keys distinct and in the order of entry while the clock goes forward.
@@ -76,6 +78,7 @@ void MessageQueue::addToMessageMap(UserMessage record) {
   const std::int64_t key = keys_->NextKeyMillis();
   record.Event.Date = key;
   state_.MessageMap.insert_or_assign(key, std::move(record));
+  changedSinceWrite_ = true;
   keys_->PauseAfterKey();
 }
 
@@ -101,6 +104,7 @@ void MessageQueue::checkFutureMessages(std::int64_t now) {
       addToMessageMap(std::move(record));
     }
   }
+  if (waiting.size() != state_.FutureMessages.size()) changedSinceWrite_ = true;
   state_.FutureMessages = std::move(waiting);
 }
 
@@ -111,6 +115,7 @@ void MessageQueue::cleanQueue(std::int64_t now) {
     if (it->second.ValidTo < now) {
       logger_->Debug(txn, "Expired by time: %v", it->first);
       it = messages.erase(it);
+      changedSinceWrite_ = true;
     } else {
       ++it;
     }
@@ -119,6 +124,7 @@ void MessageQueue::cleanQueue(std::int64_t now) {
   while (messages.size() > size_) {
     logger_->Debug(txn, "Expired by size: %v", messages.begin()->first);
     messages.erase(messages.begin());
+    changedSinceWrite_ = true;
   }
 }
 
@@ -128,6 +134,13 @@ std::vector<std::int64_t> MessageQueue::buildKeyArray(std::int64_t from) const {
     keys.push_back(it->first);
   }
   return keys;
+}
+
+void MessageQueue::setMark(const std::string& userName, std::int64_t key) {
+  auto [mark, added] = state_.UserMapping.try_emplace(userName, key);
+  if (!added && mark->second == key) return;
+  mark->second = key;
+  changedSinceWrite_ = true;
 }
 
 std::int64_t MessageQueue::markOf(const std::string& userName) const {
