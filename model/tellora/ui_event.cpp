@@ -1,6 +1,7 @@
 #include "model/tellora/ui_event.h"
 
 #include "common/json/decode.h"
+#include "common/json/writer.h"
 
 namespace tellora::model {
 
@@ -65,11 +66,38 @@ Result<Json> ParseWhole(std::string_view text) {
   }
 }
 
-std::string Compact(const OrderedJson& value) {
-  return value.dump(-1, ' ', false, OrderedJson::error_handler_t::replace);
+const TextMap kNoEntries;
+
+void WriteOptionalMap(json::Writer& w, const std::optional<TextMap>& map) {
+  if (!map) return w.Null();
+  w.BeginObject();
+  for (const auto& [key, value] : *map) {
+    w.Key(key);
+    w.String(value);
+  }
+  w.EndObject();
 }
 
-const TextMap kNoEntries;
+void WriteEvent(json::Writer& w, const UIEvent& event) {
+  w.BeginObject();
+  w.Key("Name");
+  w.String(event.Name);
+  w.Key("Date");
+  w.Int(event.Date);
+  w.Key("IsNew");
+  w.Bool(event.IsNew);
+  w.Key("Replies");
+  WriteOptionalMap(w, event.Replies);
+  w.Key("Parameters");
+  WriteOptionalMap(w, event.Parameters);
+  w.EndObject();
+}
+
+void WriteEvents(json::Writer& w, const std::vector<UIEvent>& events) {
+  w.BeginArray();
+  for (const auto& event : events) WriteEvent(w, event);
+  w.EndArray();
+}
 
 }  // namespace
 
@@ -101,11 +129,30 @@ void from_json(const Json& j, UIMessage& message) {
   }
 }
 
+// Written directly rather than through to_json: these are the plugin's replies, encoded for
+// every poll. The bytes are the same (ui_event_test compares both ways).
 std::string EncodeUIEvents(const std::vector<UIEvent>& events) {
-  return Compact(OrderedJson(events));
+  json::Writer w;
+  WriteEvents(w, events);
+  return w.Take();
 }
 
-std::string EncodeUIMessage(const UIMessage& message) { return Compact(OrderedJson(message)); }
+std::string EncodeUIMessage(const UIMessage& message) {
+  json::Writer w;
+  w.BeginObject();
+  w.Key("Events");
+  if (message.Events.empty()) {
+    w.Null();
+  } else {
+    WriteEvents(w, message.Events);
+  }
+  w.Key("EndpointID");
+  w.String(message.EndpointID);
+  w.Key("HelpDeskChatAuth");
+  w.String(message.HelpDeskChatAuth);
+  w.EndObject();
+  return w.Take();
+}
 
 Result<std::vector<UIEvent>> ParseUIEvents(std::string_view text) {
   auto value = ParseWhole(text);

@@ -37,6 +37,26 @@ TEST(UIMessage, WritesNullForNoEvents) {
   EXPECT_EQ(*back, message);
 }
 
+// The replies are written directly, not through to_json; both must give the same bytes.
+TEST(UIMessage, DirectEncodingMatchesTheJsonConversion) {
+  UIEvent odd = Message();
+  odd.Name = "quote \" tab \t \x01 bad \xff é";
+  odd.Date = -1;
+  odd.IsNew = true;
+  odd.Replies = TextMap{{"b\xc3", "\\"}, {"a", ""}};
+  odd.Parameters->emplace("text", "line\nnext 😀 \xed\xa0\x80");
+  UIEvent bare;
+  for (const UIMessage& message :
+       {UIMessage{}, UIMessage{{odd}, "ep\"", "auth"}, UIMessage{{bare, Message(), odd}, "", ""}}) {
+    const nlohmann::ordered_json converted = message;
+    EXPECT_EQ(EncodeUIMessage(message),
+              converted.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace));
+    const nlohmann::ordered_json events = message.Events;
+    EXPECT_EQ(EncodeUIEvents(message.Events),
+              events.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace));
+  }
+}
+
 TEST(UIEvent, ReadsKeysWithoutRegardToCaseAndKeepsAbsentApartFromEmpty) {
   auto events = ParseUIEvents(
       R"([{"name":"MessageRC","DATE":5,"isNew":true,"Replies":{},"Parameters":null,"x":1},)"
