@@ -1,7 +1,6 @@
 #include "plugin/uiserver/handler.h"
 
 #include "plugin/app/process_values.h"
-#include "plugin/uiserver/gzip.h"
 #include "plugin/uiserver/handover.h"
 #include "plugin/uiserver/request.h"
 #include "plugin/uiserver/sender_check.h"
@@ -28,11 +27,10 @@ std::vector<model::UIEvent> eventsFor(const Services& services, const Request& r
   return services.messageQueue->DeQueue(request.userName);
 }
 
-void reply(const Services& services, DatagramSocket& conn, const Endpoint& addr,
+void reply(const Services& services, ReplyCache& cache, DatagramSocket& conn, const Endpoint& addr,
            std::vector<model::UIEvent> events) {
-  model::UIMessage message{std::move(events), services.endpoint.EndpointID,
-                           services.endpoint.HelpDeskChatAuth};
-  const auto zipped = zipData(model::EncodeUIMessage(message));
+  const auto& zipped = cache.Zipped(model::UIMessage{
+      std::move(events), services.endpoint.EndpointID, services.endpoint.HelpDeskChatAuth});
   if (!zipped || zipped->size() > kMaxReplyBytes) return;
   (void)conn.WriteTo(*zipped, addr);
 }
@@ -44,7 +42,7 @@ EndpointFields EndpointFieldsOf(const std::optional<config::AgentCoreConfig>& ag
   return {agentCoreConfig->EndpointID, agentCoreConfig->GetHelpDeskChatAuth()};
 }
 
-void handle(const Services& services, DatagramSocket& conn, const Endpoint& addr,
+void handle(const Services& services, ReplyCache& cache, DatagramSocket& conn, const Endpoint& addr,
             std::string_view bytes) {
   const auto request = ParseRequest(bytes);
   if (!request) return;
@@ -55,7 +53,7 @@ void handle(const Services& services, DatagramSocket& conn, const Endpoint& addr
     return;
   }
   if (!request->events.empty()) handOver(services, *request);
-  reply(services, conn, addr, eventsFor(services, *request));
+  reply(services, cache, conn, addr, eventsFor(services, *request));
 }
 
 }  // namespace tellora::plugin::uiserver

@@ -15,6 +15,7 @@
 #include "common/log/log.h"
 #include "plugin/config/agent_core.h"
 #include "plugin/queue/message_queue.h"
+#include "plugin/uiserver/reply_cache.h"
 #include "plugin/uiserver/sender_identity.h"
 #include "plugin/uiserver/udp_socket.h"
 #include "plugin/uiserver/user_directory.h"
@@ -45,7 +46,8 @@ struct Services {
 // Ignored datagrams get no reply and no log entry; a refused sender or a dropped foreign
 // reply code gets one "SenderCheck" error entry each. A reply that can't be built, is larger
 // than kMaxReplyBytes or can't be sent is dropped without an entry.
-void handle(const Services& services, DatagramSocket& conn, const Endpoint& addr,
+// `cache` holds the reply last sent on this socket.
+void handle(const Services& services, ReplyCache& cache, DatagramSocket& conn, const Endpoint& addr,
             std::string_view bytes);
 
 }  // namespace tellora::plugin::uiserver

@@ -31,7 +31,7 @@ class Handle : public ::testing::Test {
     return {queue, inbound, std::move(endpoint), log.log, senders, users};
   }
   void Send(const std::string& datagram, const Services& services) {
-    handle(services, socket, tray, datagram);
+    handle(services, cache, socket, tray, datagram);
   }
   void Send(const std::string& datagram) { Send(datagram, MakeServices()); }
 
@@ -66,6 +66,7 @@ class Handle : public ::testing::Test {
   std::shared_ptr<FakeSenders> senders = std::make_shared<FakeSenders>(1001);
   std::shared_ptr<FakeUsers> users =
       std::make_shared<FakeUsers>(std::map<std::string, uid_t>{{"alice", 1001}, {"bob", 1002}});
+  ReplyCache cache;
   ReplySocket socket;
   const Endpoint tray{kLoopbackAddress, 50000};
 };
@@ -148,6 +149,33 @@ TEST_F(Handle, ReplyFormOfAListing) {
   Send("/eventList/alice\n[]", services);
   EXPECT_EQ(TakeReply(), R"({"Events":[)" + event(false) +
                              R"(],"EndpointID":"endpoint-7","HelpDeskChatAuth":"auth-value"})");
+}
+
+// Replies are kept compressed between polls; any change of what they carry must show.
+TEST_F(Handle, EveryChangeReachesTheNextReply) {
+  Enqueue("hello");
+  Send("/eventList/alice\n[]");
+  TakeReply();
+  Send("/eventList/alice\n[]");
+  const std::string unchanged = TakeReply();
+  Send("/eventList/alice\n[]");
+  EXPECT_EQ(TakeReply(), unchanged);
+
+  queue->RegisterMessageReturnCode({{"MessageId", "m1"}, {"RC", "Yes"}, {"UserName", "bob"}},
+                                   *log.log);
+  Send("/eventList/alice\n[]");
+  const auto answered = model::ParseUIMessage(TakeReply());
+  ASSERT_TRUE(answered);
+  ASSERT_EQ(answered->Events.size(), 1U);
+  EXPECT_EQ(answered->Events[0].Replies, (model::TextMap{{"bob", "Yes"}}));
+
+  Enqueue("second");
+  Send("/eventList/alice\n[]");
+  const auto grown = model::ParseUIMessage(TakeReply());
+  ASSERT_TRUE(grown);
+  ASSERT_EQ(grown->Events.size(), 2U);
+  EXPECT_FALSE(grown->Events[0].IsNew);
+  EXPECT_TRUE(grown->Events[1].IsNew);
 }
 
 TEST_F(Handle, SecondDequeueGetsNoEvents) {

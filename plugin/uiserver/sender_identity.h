@@ -1,7 +1,8 @@
 // Who owns the socket a request came from. A reply goes to the request's source address, so
 // the owner of the socket bound there is the one who reads it.
 //
-// Thread-safety: the system's implementation keeps no state and may be used from any thread.
+// Thread-safety: the system's implementation may be used from any thread; it answers one
+// question at a time.
 #pragma once
 
 #include <sys/types.h>

@@ -1,5 +1,6 @@
 // The owner of a UDP socket from the kernel's socket diagnostics: one exact
-// SOCK_DIAG_BY_FAMILY request over a NETLINK_SOCK_DIAG socket.
+// SOCK_DIAG_BY_FAMILY request over a NETLINK_SOCK_DIAG socket, kept open between requests
+// (every tray poll asks, and opening a socket cost as much as the question).
 #include <arpa/inet.h>
 #include <errno.h>
 #include <linux/inet_diag.h>
@@ -9,6 +10,7 @@
 #include <sys/socket.h>
 #include <sys/time.h>
 
+#include <mutex>
 #include <system_error>
 
 #include "plugin/uiserver/sender_identity.h"
@@ -34,12 +36,12 @@ Error SystemError(std::string_view what, int error) {
 // datagram's source and idiag_dst the receiving socket's own address. To find the sender we
 // ask for the socket that would receive our reply, so our endpoint goes first. This matches
 // connected and unconnected senders alike; the other way round it finds our own socket.
-DiagRequest ExactUdpLookup(const Endpoint& sender, const Endpoint& server) {
+DiagRequest ExactUdpLookup(const Endpoint& sender, const Endpoint& server, std::uint32_t sequence) {
   DiagRequest request{};
   request.header.nlmsg_len = sizeof request;
   request.header.nlmsg_type = SOCK_DIAG_BY_FAMILY;
   request.header.nlmsg_flags = NLM_F_REQUEST;  // no dump: one socket or an error
-  request.header.nlmsg_seq = 1;
+  request.header.nlmsg_seq = sequence;
   request.body.sdiag_family = AF_INET;
   request.body.sdiag_protocol = IPPROTO_UDP;
   request.body.idiag_states = ~0U;
@@ -87,23 +89,43 @@ Result<uid_t> OwnerFromAnswer(const char* answer, std::size_t size, const Endpoi
 class NetlinkSenderIdentity final : public SenderIdentity {
  public:
   Result<uid_t> OwnerOf(const Endpoint& source, const Endpoint& local) override {
-    auto fd = OpenDiagSocket();
-    if (!fd) return Fail(fd.error());
-    const DiagRequest request = ExactUdpLookup(source, local);
+    std::lock_guard lock(mutex_);
+    if (!socket_.Valid()) {
+      auto opened = OpenDiagSocket();
+      if (!opened) return Fail(opened.error());
+      socket_ = std::move(*opened);
+    }
+    const std::uint32_t sequence = ++sequence_;
+    const DiagRequest request = ExactUdpLookup(source, local, sequence);
     sockaddr_nl kernel{};
     kernel.nl_family = AF_NETLINK;
-    if (::sendto(fd->Get(), &request, sizeof request, 0, reinterpret_cast<sockaddr*>(&kernel),
+    if (::sendto(socket_.Get(), &request, sizeof request, 0, reinterpret_cast<sockaddr*>(&kernel),
                  sizeof kernel) < 0) {
-      return Fail(SystemError("send", errno));
+      return Fail(Broken("send", errno));
     }
     alignas(nlmsghdr) char answer[8192];
-    ssize_t got = 0;
-    do {
-      got = ::recv(fd->Get(), answer, sizeof answer, 0);
-    } while (got < 0 && errno == EINTR);
-    if (got < 0) return Fail(SystemError("receive", errno));
-    return OwnerFromAnswer(answer, static_cast<std::size_t>(got), source);
+    for (;;) {
+      const ssize_t got = ::recv(socket_.Get(), answer, sizeof answer, 0);
+      if (got < 0 && errno == EINTR) continue;
+      if (got < 0) return Fail(Broken("receive", errno));
+      // An answer to an earlier question that timed out is not this one's.
+      if (static_cast<std::size_t>(got) >= sizeof(nlmsghdr) &&
+          reinterpret_cast<const nlmsghdr*>(answer)->nlmsg_seq != sequence) {
+        continue;
+      }
+      return OwnerFromAnswer(answer, static_cast<std::size_t>(got), source);
+    }
   }
+
+  // A socket that failed is opened afresh for the next question.
+  Error Broken(std::string_view what, int error) {
+    socket_.Reset();
+    return SystemError(what, error);
+  }
+
+  std::mutex mutex_;
+  UniqueFd socket_;             // guarded by mutex_
+  std::uint32_t sequence_ = 0;  // guarded by mutex_
 };
 
 }  // namespace

@@ -56,11 +56,13 @@ Result<SocketPtr> Server::openSocket() {
 }
 
 Server::Next Server::serve(DatagramSocket& socket) {
+  // The deadline is a wait from the start of each read, so one setting serves every read.
+  if (auto set = socket.SetReadDeadline(options_.readDeadline); !set) {
+    services_.log->Error(app::TransactionID(), "SetReadDeadline", "%s", set.error());
+    return stopArrivedWithin(options_.retryWait) ? Next::kStop : Next::kListenAgain;
+  }
+  ReplyCache cache;
   while (!stop_->TryReceive()) {
-    if (auto set = socket.SetReadDeadline(options_.readDeadline); !set) {
-      services_.log->Error(app::TransactionID(), "SetReadDeadline", "%s", set.error());
-      return stopArrivedWithin(options_.retryWait) ? Next::kStop : Next::kListenAgain;
-    }
     const auto got = socket.ReadFrom(buffer_);
     if (!got && got.error().timeout) {
       services_.log->Trace(app::TransactionID(),
@@ -70,7 +72,7 @@ Server::Next Server::serve(DatagramSocket& socket) {
       services_.log->Error(app::TransactionID(), "ReadFrom", "%s", got.error().error);
       return Next::kListenAgain;
     } else if (!got->truncated) {  // longer than any request: ignored
-      handle(services_, socket, got->source, std::string_view(buffer_.data(), got->size));
+      handle(services_, cache, socket, got->source, std::string_view(buffer_.data(), got->size));
     }
   }
   return Next::kStop;
