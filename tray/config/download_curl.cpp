@@ -1,4 +1,4 @@
-#include "tray/config/download.h"
+#include "tray/config/download_curl.h"
 
 #include <curl/curl.h>
 #include <fcntl.h>
@@ -110,7 +110,7 @@ void SetOptions(CURL* curl, const std::string& url, Transfer& transfer, char* er
 
 }  // namespace
 
-Status DownloadFile(const std::string& url, const std::string& fileName) {
+Status CurlDownloadFile(const std::string& url, const std::string& fileName) {
   InitCurlOnce();
   std::unique_ptr<CURL, EasyCleanup> curl(curl_easy_init());
   if (!curl) return Fail("Get \"" + url + "\": cannot start an HTTP client");

@@ -1,5 +1,3 @@
-#include "tray/config/download.h"
-
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -12,6 +10,7 @@
 #include <thread>
 
 #include "common/testing/testing.h"
+#include "tray/config/download_curl.h"
 
 namespace tellora::tray::config {
 namespace {
@@ -89,13 +88,13 @@ class DownloadFileTest : public ::testing::Test {
 
 TEST_F(DownloadFileTest, Status200WritesTheBodyExactly) {
   const std::string file = scratch_.Write("icon.png", "an older, longer copy of the icon file");
-  ASSERT_TRUE(DownloadFile(server_.Url("/icon.png"), file));
+  ASSERT_TRUE(CurlDownloadFile(server_.Url("/icon.png"), file));
   EXPECT_EQ(ReadText(file), kIcon);
 }
 
 TEST_F(DownloadFileTest, NewFileGets0666UnderTheMask) {
   const std::string file = scratch_.File("icon.png");
-  ASSERT_TRUE(DownloadFile(server_.Url("/icon.png"), file));
+  ASSERT_TRUE(CurlDownloadFile(server_.Url("/icon.png"), file));
   const mode_t mask = ::umask(0);
   ::umask(mask);
   struct stat info {};
@@ -105,32 +104,32 @@ TEST_F(DownloadFileTest, NewFileGets0666UnderTheMask) {
 
 TEST_F(DownloadFileTest, EmptyBodyStillMakesTheFile) {
   const std::string file = scratch_.Write("empty.png", "old");
-  ASSERT_TRUE(DownloadFile(server_.Url("/empty.png"), file));
+  ASSERT_TRUE(CurlDownloadFile(server_.Url("/empty.png"), file));
   EXPECT_TRUE(std::filesystem::exists(file));
   EXPECT_EQ(ReadText(file), "");
 }
 
 TEST_F(DownloadFileTest, RedirectIsFollowed) {
   const std::string file = scratch_.File("moved.png");
-  ASSERT_TRUE(DownloadFile(server_.Url("/moved"), file));
+  ASSERT_TRUE(CurlDownloadFile(server_.Url("/moved"), file));
   EXPECT_EQ(ReadText(file), kIcon);
 }
 
 TEST_F(DownloadFileTest, OtherStatusCreatesNoFileAndKeepsAnOldOne) {
   const std::string missing = scratch_.File("missing.png");
-  auto status = DownloadFile(server_.Url("/missing.png"), missing);
+  auto status = CurlDownloadFile(server_.Url("/missing.png"), missing);
   ASSERT_FALSE(status);
   EXPECT_EQ(status.error().Text(), "unexpected status code 404");
   EXPECT_FALSE(std::filesystem::exists(missing));
 
   const std::string old = scratch_.Write("old.png", "old icon");
-  EXPECT_FALSE(DownloadFile(server_.Url("/gone.png"), old));
+  EXPECT_FALSE(CurlDownloadFile(server_.Url("/gone.png"), old));
   EXPECT_EQ(ReadText(old), "old icon");
 }
 
 TEST_F(DownloadFileTest, UnwritableTargetIsTheOpenError) {
   const std::string folder = scratch_.Path().string();
-  auto status = DownloadFile(server_.Url("/icon.png"), folder);
+  auto status = CurlDownloadFile(server_.Url("/icon.png"), folder);
   ASSERT_FALSE(status);
   EXPECT_EQ(status.error().Text(), "open " + folder + ": Is a directory");
 }
@@ -142,7 +141,7 @@ TEST(DownloadFile, UnreachableServerIsAnError) {
   probe.close();  // nothing listens there any more
   ScratchFolder scratch;
   const std::string url = "http://127.0.0.1:" + std::to_string(port) + "/icon.png";
-  auto status = DownloadFile(url, scratch.File("icon.png"));
+  auto status = CurlDownloadFile(url, scratch.File("icon.png"));
   ASSERT_FALSE(status);
   EXPECT_TRUE(status.error().Text().starts_with("Get \"" + url + "\": ")) << status.error().Text();
   EXPECT_FALSE(std::filesystem::exists(scratch.File("icon.png")));

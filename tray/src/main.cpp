@@ -1,16 +1,19 @@
 // tellora-tray: the per-user menu-bar program. Takes no options; one further argument
 // is a text to show as a notification at start.
 #include <cstdlib>
+#include <iostream>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "tray/headless/headless_layer.h"
-#include "tray/qt/image_codec.h"
-#include "tray/qt/qt_window_layer.h"
+#include "tray/headless/png_check.h"
+#include "tray/modules/qt_module.h"
 #include "tray/src/tray_app.h"
 
 namespace {
+
+using namespace tellora::tray;
 
 // Without any of these there is no desktop to show windows on (a service session,
 // a test machine): the tray then runs with the window layer that only logs.
@@ -22,21 +25,32 @@ bool HasDisplay() {
   return false;
 }
 
+struct Layers {
+  std::unique_ptr<window::WindowLayer> layer;
+  std::unique_ptr<window::ImageCodec> codec;
+};
+
+// Qt is loaded only with a display, so that a headless tray never maps it. Should the module
+// be missing or broken, the tray still runs, headless, and says why.
+Layers ChooseLayers(int& argc, char** argv) {
+  if (HasDisplay()) {
+    auto layer = modules::LoadQtWindowLayer(argc, argv);
+    auto codec = modules::LoadQtImageCodec();
+    if (layer && codec) return {std::move(*layer), std::move(*codec)};
+    std::cerr << "tellora-tray: no window layer, running headless: "
+              << (layer ? codec.error() : layer.error()).Text() << "\n";
+  }
+  return {headless::HeadlessWindowLayer::LoggingToProgramLog(), headless::StructuralImageCodec()};
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  using namespace tellora::tray;
-  std::unique_ptr<window::WindowLayer> layer;
-  if (HasDisplay()) {
-    layer = std::make_unique<qt::QtWindowLayer>(argc, argv);
-  } else {
-    layer = headless::HeadlessWindowLayer::LoggingToProgramLog();
-  }
-  std::unique_ptr<window::ImageCodec> codec = qt::QtImageCodec();
+  Layers layers = ChooseLayers(argc, argv);
   app::TrayOptions options;
   options.args = std::vector<std::string>(argv, argv + argc);
-  options.layer = layer.get();
-  options.codec = codec.get();
+  options.layer = layers.layer.get();
+  options.codec = layers.codec.get();
   options.endProcessOnQuit = true;
   return app::RunTray(options);
 }

@@ -1,0 +1,23 @@
+// Parts of the tray kept in loadable modules, so that a tray that never shows a window or
+// downloads an icon never maps Qt or libcurl and their many libraries. A module is looked
+// for beside the running program, then in the bundle's "Frameworks" folder next to it.
+//
+// Thread-safety: LoadModuleSymbol may be called from any thread. Modules stay loaded until
+// the process ends.
+#pragma once
+
+#include <string>
+
+#include "common/error/error.h"
+
+namespace tellora::tray::modules {
+
+// The module files, as the build names them.
+inline constexpr char kQtModule[] = "libtellora-tray-qt.so";
+inline constexpr char kDownloadModule[] = "libtellora-tray-download.so";
+
+// The address of `symbol` in the module `fileName`, loading the module on first use. An
+// error names the file and the loader's reason.
+Result<void*> LoadModuleSymbol(const std::string& fileName, const char* symbol);
+
+}  // namespace tellora::tray::modules
