@@ -6,10 +6,11 @@
 Starts the plugin through the agent simulator, fills its queue with 0, 10, 100 and 1000
 messages, and at each size runs tellora-loadgen against the plugin and against
 tellora-floor-server (the same socket set-up answering with a precomputed reply); takes the
-compression floor from tellora-bench-micro; reads the memory of the plugin and of the tray
-(headless and Qt layers) and the tray's idle CPU from /proc. Prints one table and writes
-BUILD_DIR/bench-results/results.json: one object per figure with name, value, unit, goal, goal_met
-and, for ratios, the two measured values. --quick shortens every run (for trying it out).
+compression floor from tellora-bench-micro, which also compares zlib and libdeflate on the
+replies; reads the memory of the plugin and of the tray (headless and Qt layers) and the tray's
+idle CPU from /proc. Prints one table and writes build/bench/results.json: one object per
+figure with name, value, unit, goal, goal_met and, for ratios, the measured values. The runs'
+working files stay in BUILD_DIR/bench-results. --quick shortens every run (for trying it out).
 """
 
 import json
@@ -35,17 +36,23 @@ def proc_rss_kib(pid):
     for line in pathlib.Path(f"/proc/{pid}/status").read_text().splitlines():
         if line.startswith("VmRSS:"):
             return int(line.split()[1])
-    return 0
+    sys.exit(f"run_bench: process {pid} has ended")
 
 
 class Plugin:
     """The plugin under the agent simulator, fed commands on standard input."""
 
-    def __init__(self, build, work):
+    def __init__(self, build, work, queue_size):
         self.work = work
         self.output = open(work.parent / "agent-sim.txt", "w")
+        config = work.parent / "plugin_cfg.json"
+        subprocess.run([str(build / "bin/tellora-agent-sim"), "--work-dir", str(work.parent / "defaults"),
+                        "--log-level", "INFO", "--prepare-only"], check=True, stdout=subprocess.DEVNULL)
+        settings = json.loads((work.parent / "defaults/tellora_plugin_cfg.json").read_text())
+        settings["telloraTray"]["messageQueueSize"] = queue_size
+        config.write_text(json.dumps(settings, indent=2))
         self.sim = subprocess.Popen(
-            [str(build / "bin/tellora-agent-sim"), "--work-dir", str(work), "--log-level", "INFO",
+            [str(build / "bin/tellora-agent-sim"), "--work-dir", str(work), "--config", str(config),
              "--script", "-"],
             stdin=subprocess.PIPE, stdout=self.output, stderr=subprocess.STDOUT, text=True)
         self.pid = None
@@ -77,7 +84,7 @@ class Plugin:
                          f"on floor {self.sent % 7} moves to room {100 + self.sent}.' --expires "
                          + time.strftime("%Y-%m-%dT%H:%M:%SZ", time.gmtime(time.time() + 7200)))
             self.sent += 1
-        deadline = time.time() + 120
+        deadline = time.time() + 300
         while self.messages_in_queue() < count and time.time() < deadline:
             time.sleep(0.2)
 
@@ -102,6 +109,21 @@ def loadgen(build, port, pid, extra):
         return json.load(open(report.name))
 
 
+def loadgens(build, runs):
+    """Several load generators at once: [(port, pid, options)] -> their reports, in order."""
+    reports = [tempfile.NamedTemporaryFile(suffix=".json") for _ in runs]
+    processes = [subprocess.Popen([str(build / "bin/tellora-loadgen"), "--port", str(port), "--pid",
+                                   str(pid), "--json", report.name] + extra, stdout=subprocess.DEVNULL)
+                 for (port, pid, extra), report in zip(runs, reports)]
+    for process in processes:
+        if process.wait() != 0:
+            sys.exit("run_bench: tellora-loadgen failed")
+    results = [json.load(open(report.name)) for report in reports]
+    for report in reports:
+        report.close()
+    return results
+
+
 class Floor:
     def __init__(self, build, messages, port):
         self.process = subprocess.Popen(
@@ -117,48 +139,60 @@ class Floor:
         self.process.wait()
 
 
-def compression_floor_us(build, counts):
-    """CPU microseconds to gzip the list reply at level 9 with zlib, by message count."""
-    result = subprocess.run([str(build / "bin/tellora-bench-micro"), "--benchmark_filter=Gzip_Zlib",
+def compressors(build, counts):
+    """CPU microseconds and output bytes of each compressor on the list reply, by message count:
+    {"Zlib9": {count: (us, bytes)}, "Libdeflate/9": ..., ...}. The plugin uses zlib."""
+    result = subprocess.run([str(build / "bin/tellora-bench-micro"), "--benchmark_filter=Gzip_(Zlib9|Libdeflate/[0-9]+/9$)",
+                             "--benchmark_repetitions=3", "--benchmark_report_aggregates_only=true",
                              "--benchmark_format=json"], check=True, capture_output=True, text=True)
-    floors = {}
+    table = {}
     for bench in json.loads(result.stdout)["benchmarks"]:
-        size = int(bench["name"].rsplit("/", 1)[-1])
+        if bench.get("aggregate_name") != "median":
+            continue
+        name, _, rest = bench["run_name"].removeprefix("BM_Gzip_").partition("/")
+        parts = rest.split("/")
+        count = int(parts[0])
+        if len(parts) > 1:
+            name += "/" + parts[1]
         factor = {"ns": 1e-3, "us": 1.0, "ms": 1e3}[bench["time_unit"]]
-        floors[size] = bench["cpu_time"] * factor
-    return {count: floors.get(count) for count in counts}
+        table.setdefault(name, {})[count] = (bench["cpu_time"] * factor, int(bench["gzip_bytes"]))
+    return {name: {c: per.get(c) for c in counts} for name, per in table.items()}
 
 
-def tray_figures(build, seconds):
-    """Resident memory of the tray (headless and Qt layers) and its idle CPU."""
-    figures = {}
-    for layer, environment in (("headless", {}), ("qt", {"QT_QPA_PLATFORM": "offscreen"})):
-        home = tempfile.mkdtemp()
-        app = pathlib.Path(home) / "TelloraTray.app"
-        shutil.copytree(build / "TelloraTray.app", app)
-        shutil.copy(pathlib.Path(__file__).parent.parent / "tools/screenshots/sample_configuration.json",
-                    app / "Contents/Resources/configuration.json")
-        env = {k: v for k, v in os.environ.items() if k not in ("DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM")}
-        env.update(environment, HOME=home)
-        tray = subprocess.Popen([str(app / "Contents/MacOS/tellora-tray")], env=env,
-                                stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+def tray_figure(build, environment, seconds):
+    """(resident KiB, CPU seconds over `seconds`) of a tray that has run for 5 s."""
+    home = tempfile.mkdtemp()
+    app = pathlib.Path(home) / "TelloraTray.app"
+    shutil.copytree(build / "TelloraTray.app", app)
+    shutil.copy(pathlib.Path(__file__).parent.parent / "tools/screenshots/sample_configuration.json",
+                app / "Contents/Resources/configuration.json")
+    env = {k: v for k, v in os.environ.items() if k not in ("DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM")}
+    env.update(environment, HOME=home)
+    tray = subprocess.Popen([str(app / "Contents/MacOS/tellora-tray")], env=env,
+                            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    try:
         time.sleep(5)
         before = proc_cpu_seconds(tray.pid)
         time.sleep(seconds)
-        figures[layer] = (proc_rss_kib(tray.pid), proc_cpu_seconds(tray.pid) - before)
-        tray.terminate()
-        tray.wait()
+        if tray.poll() is not None:
+            sys.exit(f"run_bench: the tray ended early with status {tray.returncode}")
+        return proc_rss_kib(tray.pid), proc_cpu_seconds(tray.pid) - before
+    finally:
+        if tray.poll() is None:
+            tray.terminate()
+            tray.wait()
         shutil.rmtree(home, ignore_errors=True)
-    return figures
 
 
 def main():
     build = pathlib.Path(sys.argv[1]).resolve()
     quick = "--quick" in sys.argv
     duration = "2" if quick else "5"
-    out = build / "bench-results"  # not "bench": that is the build tree of bench/
+    out = build / "bench-results"  # the runs' working files
     shutil.rmtree(out, ignore_errors=True)
     out.mkdir(parents=True)
+    report = pathlib.Path(__file__).resolve().parent.parent / "build/bench/results.json"
+    report.parent.mkdir(parents=True, exist_ok=True)
     counts = (0, 10, 100, 1000)
     results = []
 
@@ -168,12 +202,30 @@ def main():
             entry["measured"] = measured
         results.append(entry)
 
-    floors = compression_floor_us(build, counts)
-    plugin = Plugin(build, out / "agent")
+    compared = compressors(build, counts)
+    floors = {count: compared["Zlib9"][count][0] for count in counts}
+    for count in counts if "Libdeflate/9" in compared else ():
+        zlib_us, zlib_bytes = compared["Zlib9"][count]
+        deflate_us, deflate_bytes = compared["Libdeflate/9"][count]
+        figure(f"gzip level 9 at {count} messages: libdeflate time / zlib time",
+               round(deflate_us / zlib_us, 2), "ratio", "measured", True,
+               {"zlib_us": round(zlib_us, 1), "libdeflate_us": round(deflate_us, 1),
+                "zlib_bytes": zlib_bytes, "libdeflate_bytes": deflate_bytes})
+    plugin = Plugin(build, out / "agent", max(counts))
     try:
         time.sleep(3)
         figure("plugin memory idle, empty queue", proc_rss_kib(plugin.pid) / 1024, "MiB", "<= 8",
                proc_rss_kib(plugin.pid) <= 8 * 1024)
+        # With the queue still empty, so that the tray is idle; one at a time: a second tray of
+        # the same user would see the first and end.
+        window = 10 if quick else 60
+        headless = tray_figure(build, {}, window)
+        qt = tray_figure(build, {"QT_QPA_PLATFORM": "offscreen"}, 5)
+        figure("tray memory, headless layer", round(headless[0] / 1024, 1), "MiB", "<= 12",
+               headless[0] <= 12 * 1024)
+        figure("tray memory, Qt layer", round(qt[0] / 1024, 1), "MiB", "<= 64", qt[0] <= 64 * 1024)
+        share = headless[1] / window * 100
+        figure(f"tray idle polling over {window} s", round(share, 3), "% of one core", "<= 0.2", share <= 0.2)
         for count in counts:
             plugin.fill_to(count)
             mine = loadgen(build, 49151, plugin.pid, ["--closed-loop", "--duration", duration])
@@ -207,10 +259,12 @@ def main():
                 figure("queue file writes per 1000 unchanged polls", round(writes, 2), "writes", "0",
                        writes == 0)
                 seconds = "5" if quick else "20"
-                mine = loadgen(build, 49151, plugin.pid, ["--trays", "200", "--rate", "1", "--duration", seconds])
+                # Both at once, so that whatever else the machine does weighs on both alike.
                 floor = Floor(build, count, 49161)
                 try:
-                    theirs = loadgen(build, 49161, floor.pid, ["--trays", "200", "--rate", "1", "--duration", seconds])
+                    mine, theirs = loadgens(build, [
+                        (49151, plugin.pid, ["--trays", "200", "--rate", "1", "--duration", seconds]),
+                        (49161, floor.pid, ["--trays", "200", "--rate", "1", "--duration", seconds])])
                 finally:
                     floor.stop()
                 figure("200 trays at 1 Hz, 100 messages: lost requests", mine["lost"], "requests", "0",
@@ -221,23 +275,15 @@ def main():
                        {"plugin_p99_us": mine["latency_p99_us"], "floor_p99_us": theirs["latency_p99_us"]})
         rss = proc_rss_kib(plugin.pid)
         figure("plugin memory with 1000 messages", round(rss / 1024, 1), "MiB", "<= 24", rss <= 24 * 1024)
-        trays = tray_figures(build, 10 if quick else 60)
-        figure("tray memory, headless layer", round(trays["headless"][0] / 1024, 1), "MiB", "<= 12",
-               trays["headless"][0] <= 12 * 1024)
-        figure("tray memory, Qt layer", round(trays["qt"][0] / 1024, 1), "MiB", "<= 64",
-               trays["qt"][0] <= 64 * 1024)
-        window = 10 if quick else 60
-        share = trays["headless"][1] / window * 100
-        figure(f"tray idle polling over {window} s", round(share, 3), "% of one core", "<= 0.2", share <= 0.2)
     finally:
         plugin.stop()
 
-    (out / "results.json").write_text(json.dumps(results, indent=2) + "\n")
+    report.write_text(json.dumps(results, indent=2) + "\n")
     width = max(len(r["name"]) for r in results)
     for r in results:
         mark = "yes" if r["goal_met"] else "NO"
         print(f"{r['name']:<{width}}  {r['value']!s:>10} {r['unit']:<14} goal {r['goal']:<8} {mark}")
-    print(f"results: {out / 'results.json'}")
+    print(f"results: {report}")
     return 0 if all(r["goal_met"] for r in results) else 1
 
 
