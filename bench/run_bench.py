@@ -7,7 +7,7 @@ Starts the plugin through the agent simulator, fills its queue with 0, 10, 100 a
 messages, and at each size runs tellora-loadgen against the plugin and against
 tellora-floor-server (the same socket set-up answering with a precomputed reply); takes the
 compression floor from tellora-bench-micro, which also compares zlib and libdeflate on the
-replies; reads the memory of the plugin and of the tray (headless and Qt layers) and the tray's
+replies and runs the queue, reply-encoding and log microbenchmarks (printed as they run); reads the memory of the plugin and of the tray (headless and Qt layers) and the tray's
 idle CPU from /proc. Prints one table and writes build/bench/results.json: one object per
 figure with name, value, unit, goal, goal_met and, for ratios, the measured values. The runs'
 working files stay in BUILD_DIR/bench-results. --quick shortens every run (for trying it out).
@@ -159,6 +159,16 @@ def compressors(build, counts):
     return {name: {c: per.get(c) for c in counts} for name, per in table.items()}
 
 
+def micro_suite(build, out):
+    """The queue, reply-encoding and log microbenchmarks: printed as Google Benchmark prints
+    them, and kept in OUT/micro.json."""
+    subprocess.run([str(build / "bin/tellora-bench-micro"),
+                    "--benchmark_filter=EnQueue|BuildMessageList|DeQueue|Encode|Log|KeyPause",
+                    "--benchmark_min_time=0.1",
+                    f"--benchmark_out={out / 'micro.json'}", "--benchmark_out_format=json"],
+                   check=True, stderr=subprocess.DEVNULL)
+
+
 def tray_figure(build, environment, seconds):
     """(resident KiB, CPU seconds over `seconds`) of a tray that has run for 5 s."""
     home = tempfile.mkdtemp()
@@ -187,7 +197,7 @@ def tray_figure(build, environment, seconds):
 def main():
     build = pathlib.Path(sys.argv[1]).resolve()
     quick = "--quick" in sys.argv
-    duration = "2" if quick else "5"
+    duration = "2" if quick else "4"
     out = build / "bench-results"  # the runs' working files
     shutil.rmtree(out, ignore_errors=True)
     out.mkdir(parents=True)
@@ -202,6 +212,7 @@ def main():
             entry["measured"] = measured
         results.append(entry)
 
+    micro_suite(build, out)
     compared = compressors(build, counts)
     floors = {count: compared["Zlib9"][count][0] for count in counts}
     for count in counts if "Libdeflate/9" in compared else ():
@@ -220,7 +231,7 @@ def main():
         # the same user would see the first and end.
         window = 10 if quick else 60
         headless = tray_figure(build, {}, window)
-        qt = tray_figure(build, {"QT_QPA_PLATFORM": "offscreen"}, 5)
+        qt = tray_figure(build, {"QT_QPA_PLATFORM": "offscreen"}, 0)
         figure("tray memory, headless layer", round(headless[0] / 1024, 1), "MiB", "<= 12",
                headless[0] <= 12 * 1024)
         figure("tray memory, Qt layer", round(qt[0] / 1024, 1), "MiB", "<= 64", qt[0] <= 64 * 1024)
