@@ -17,6 +17,7 @@ namespace tellora::plugin::queue {
 namespace {
 
 constexpr int kNameAttempts = 16;
+constexpr std::string_view kTempInfix = ".tmp-";
 
 Error SystemError(std::string_view operation, const std::string& path, int code) {
   return Error(std::string(operation) + " " + path + ": " + std::system_category().message(code));
@@ -102,7 +103,23 @@ std::string RandomTempName(const std::string& target) {
   std::array<char, 17> digits{};
   std::snprintf(digits.data(), digits.size(), "%016llx",
                 static_cast<unsigned long long>(generator()));
-  return target + ".tmp-" + digits.data();
+  return target + std::string(kTempInfix) + digits.data();
+}
+
+std::vector<std::string> RemoveLeftoverTempFiles(const std::string& target) {
+  const std::filesystem::path path(target);
+  const std::string prefix = path.filename().string() + std::string(kTempInfix);
+  const std::filesystem::path folder = path.has_parent_path() ? path.parent_path() : ".";
+  std::vector<std::string> removed;
+  std::error_code error;
+  for (std::filesystem::directory_iterator it(folder, error), end; !error && it != end;
+       it.increment(error)) {
+    const std::string name = it->path().filename().string();
+    if (!name.starts_with(prefix)) continue;
+    std::error_code ignored;
+    if (std::filesystem::remove(it->path(), ignored)) removed.push_back(it->path().string());
+  }
+  return removed;
 }
 
 Result<std::string> ReadWholeFile(const std::string& path) {

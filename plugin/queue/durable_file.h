@@ -14,6 +14,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "common/error/error.h"
 
@@ -24,6 +25,11 @@ using TempNamer = std::function<std::string(const std::string& target)>;
 
 // `target` + ".tmp-" + random hex digits.
 std::string RandomTempName(const std::string& target);
+
+// Removes the temporary files RandomTempName gave for `target` (a process killed in the
+// middle of a write leaves its own behind); the names of those removed. Symbolic links are
+// removed, never followed.
+std::vector<std::string> RemoveLeftoverTempFiles(const std::string& target);
 
 // Error texts name the operation, the file and the system's reason, e.g.
 // "open telloraMq.json: No such file or directory".

@@ -81,6 +81,25 @@ TEST(WriteFileDurably, RemovesTheTemporaryWhenTheRenameFails) {
   EXPECT_EQ(folder.Names(), std::vector<std::string>{"q.json"});
 }
 
+// What a killed save leaves behind goes; other files, and what a link points at, stay.
+TEST(RemoveLeftoverTempFiles, RemovesOnlyTheTargetsOwnTemporaries) {
+  ScratchFolder folder;
+  const auto target = folder.File("q.json");
+  WriteText(target, "current");
+  WriteText(RandomTempName(target), "half writ");
+  WriteText(folder.File("q.json.tmp-"), "");
+  WriteText(folder.File("other.json.tmp-0123456789abcdef"), "someone else's");
+  WriteText(folder.File("q.json.bak"), "kept");
+  WriteText(folder.File("victim"), "precious");
+  ASSERT_EQ(::symlink(folder.File("victim").c_str(), folder.File("q.json.tmp-link").c_str()), 0);
+
+  EXPECT_EQ(RemoveLeftoverTempFiles(target).size(), 3u);
+  EXPECT_EQ(folder.Names(), (std::vector<std::string>{"other.json.tmp-0123456789abcdef", "q.json",
+                                                      "q.json.bak", "victim"}));
+  EXPECT_EQ(ReadText(folder.File("victim")), "precious");
+  EXPECT_TRUE(RemoveLeftoverTempFiles(folder.File("missing/q.json")).empty());
+}
+
 TEST(ReadWholeFile, GivesTheContentOrTheSystemReason) {
   ScratchFolder folder;
   const auto path = folder.File("data");

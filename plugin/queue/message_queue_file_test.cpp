@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include "plugin/queue/durable_file.h"
 #include "plugin/queue/local_date.h"
 #include "plugin/queue/message_queue.h"
 #include "plugin/queue/queue_file.h"
@@ -128,6 +129,18 @@ TEST_F(QueueWithFile, AMissingFileIsTheFirstStart) {
                                                 ": No such file or directory"));
   EXPECT_TRUE(queue->DeQueue("alice").empty());
   EXPECT_TRUE(folder_.Names().empty());
+}
+
+// A save killed before its rename leaves the old file whole and its temporary behind.
+TEST_F(QueueWithFile, StartingRemovesWhatAnInterruptedSaveLeftBehind) {
+  Put(*Make(), "m1");
+  const std::string leftover = RandomTempName(file_);
+  WriteText(leftover, "{\"MessageMap\": {\"1\": {\"Ev");
+  EXPECT_EQ(ListedIds(*Make()), std::vector<std::string>{"m1"});
+  EXPECT_EQ(folder_.Names(), std::vector<std::string>{"telloraMq.json"});
+  EXPECT_TRUE(log_.writer->Has(
+      log::kInfo, "MessageQueueLoad removed " + leftover + ", left by an interrupted save"))
+      << log_.writer->All();
 }
 
 TEST_F(QueueWithFile, AnUnreadableFileIsKeptAsideAndTheQueueStartsEmpty) {

@@ -24,6 +24,9 @@ constexpr const char* kUnreadableSuffix = ".corrupt";
 void MessageQueue::load() {
   if (fileName_.empty()) return;
   const std::string txn = app::TransactionID();
+  for (const auto& removed : RemoveLeftoverTempFiles(fileName_)) {
+    logger_->Info(txn, "MessageQueueLoad removed %s, left by an interrupted save", removed);
+  }
   auto content = ReadWholeFile(fileName_);
   if (!content) {
     logger_->Error(txn, kLoadReadError, "%s", content.error().Text());
