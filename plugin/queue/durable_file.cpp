@@ -123,9 +123,14 @@ std::vector<std::string> RemoveLeftoverTempFiles(const std::string& target) {
 }
 
 Result<std::string> ReadWholeFile(const std::string& path) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  // A link could hand us any file of the system (and an unreadable one is kept as a copy);
+  // a FIFO would block the start for as long as nobody writes to it.
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
   if (fd < 0) return Fail(SystemError("open", path, errno));
   Descriptor file(fd);
+  struct stat status {};
+  if (::fstat(file.Get(), &status) != 0) return Fail(SystemError("stat", path, errno));
+  if (!S_ISREG(status.st_mode)) return Fail("read " + path + ": not a regular file");
   std::string content;
   std::array<char, 64 * 1024> chunk;
   for (;;) {

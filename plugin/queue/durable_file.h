@@ -31,7 +31,8 @@ std::string RandomTempName(const std::string& target);
 // removed, never followed.
 std::vector<std::string> RemoveLeftoverTempFiles(const std::string& target);
 
-// Error texts name the operation, the file and the system's reason, e.g.
+// Reads a regular file only: a symbolic link, a FIFO or a device is an error, never followed
+// or waited on. Error texts name the operation, the file and the system's reason, e.g.
 // "open telloraMq.json: No such file or directory".
 Result<std::string> ReadWholeFile(const std::string& path);
 

@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <filesystem>
+#include <functional>
+
 #include "plugin/queue/durable_file.h"
 #include "plugin/queue/local_date.h"
 #include "plugin/queue/message_queue.h"
@@ -164,6 +167,47 @@ TEST_F(QueueWithFile, AnUnreadableFileIsKeptAsideAndTheQueueStartsEmpty) {
     EXPECT_TRUE(DecodeQueueFile(ReadText(file_)));
     EXPECT_EQ(ReadText(kept), content);
   }
+}
+
+// Whatever sits at the queue's name at start, the plugin starts, with an empty queue, and
+// takes nothing from where a link points.
+TEST_F(QueueWithFile, HostileFilesAtStartLeaveAnEmptyQueue) {
+  const std::string secret = folder_.File("secret");
+  WriteText(secret, "root:$6$hash");
+  const struct {
+    const char* name;
+    std::function<void(const std::string&)> plant;
+  } cases[] = {
+      {"empty", [](const std::string& f) { WriteText(f, ""); }},
+      {"truncated", [](const std::string& f) { WriteText(f, R"({"MessageMap": {"1": {"Ev)"); }},
+      {"invalid UTF-8",
+       [](const std::string& f) { WriteText(f, "{\"UserMapping\": {\"\xff\": 1}}"); }},
+      {"nested 100 000 deep",
+       [](const std::string& f) {
+         WriteText(f, std::string(100000, '[') + std::string(100000, ']'));
+       }},
+      {"100 MB",
+       [](const std::string& f) {
+         WriteText(f, R"({"MessageMap": {}, "padding": ")" + std::string(100 << 20, 'x') + "\"}");
+       }},
+      {"symbolic link",
+       [&](const std::string& f) { ASSERT_EQ(::symlink(secret.c_str(), f.c_str()), 0); }},
+      {"FIFO", [](const std::string& f) { ASSERT_EQ(::mkfifo(f.c_str(), 0644), 0); }},
+  };
+  for (const auto& c : cases) {
+    std::filesystem::remove(file_);
+    std::filesystem::remove(file_ + ".corrupt");
+    c.plant(file_);
+    auto queue = Make();
+    EXPECT_TRUE(ListedIds(*queue).empty()) << c.name;
+    Put(*queue, "m1");
+    EXPECT_EQ(ListedIds(*Make()), std::vector<std::string>{"m1"}) << c.name;
+    EXPECT_TRUE(std::filesystem::is_regular_file(std::filesystem::symlink_status(file_))) << c.name;
+    if (std::filesystem::exists(file_ + ".corrupt")) {
+      EXPECT_EQ(ReadText(file_ + ".corrupt").find("root:"), std::string::npos) << c.name;
+    }
+  }
+  EXPECT_EQ(ReadText(secret), "root:$6$hash");
 }
 
 TEST_F(QueueWithFile, ARestartBringsBackADeletedCurrentMessageButNotADeletedFutureOne) {
