@@ -16,10 +16,10 @@ using testing::Gunzip;
 using testing::kNobody;
 using testing::TrayClient;
 
-std::string ReplyCode(const std::string& user) {
+std::string ReplyCode(const std::string& user, const std::string& messageId = "m1") {
   return R"([{"Name":"MessageRC","Date":0,"IsNew":false,"Replies":null,)"
-         R"("Parameters":{"MessageId":"m1","RC":"Yes","UserName":")" +
-         user + R"("}}])";
+         R"("Parameters":{"MessageId":")" +
+         messageId + R"(","RC":"Yes","UserName":")" + user + R"("}}])";
 }
 
 std::string CurrentUserName() {
@@ -93,6 +93,36 @@ TEST_F(Loopback, HandsOnTheBatchOfItsOwnUser) {
   const std::string body = ReplyCode(CurrentUserName());
   ASSERT_TRUE(Ask(tray, "/events/" + CurrentUserName() + "\n" + body));
   EXPECT_EQ(HandedOnUntil(body), std::vector<std::string>{body});
+}
+
+// A socket that sends many requests at once gets one of them answered; a tray that sent one
+// meanwhile is answered too.
+TEST_F(Loopback, AFloodFromOneSocketLeavesTheOthersAnswered) {
+  const std::string user = CurrentUserName();
+  // Ten batches fill the hand-on channel nobody empties; the eleventh holds the server.
+  std::vector<TrayClient> fillers(11);
+  for (std::size_t i = 0; i < fillers.size(); ++i) {
+    const std::string request = "/events/" + user + "\n" + ReplyCode(user, "fill");
+    ASSERT_TRUE(fillers[i].Send(request, server->Port()));
+    if (i + 1 < fillers.size()) {
+      ASSERT_TRUE(fillers[i].Receive()) << i;
+    }
+  }
+  TrayClient flooder, other;
+  for (int i = 0; i < 20; ++i) {
+    ASSERT_TRUE(flooder.Send(
+        "/events/" + user + "\n" + ReplyCode(user, "flood-" + std::to_string(i)), server->Port()));
+  }
+  ASSERT_TRUE(other.Send("/events/" + user + "\n" + ReplyCode(user, "other"), server->Port()));
+  ASSERT_TRUE(testing::Eventually([&] { return inbound->Size() == 10; }));
+  for (int i = 0; i < 10; ++i) ASSERT_TRUE(inbound->TryReceive());  // the server goes on
+
+  const auto batches = HandedOnUntil(ReplyCode(user, "other"));
+  int floods = 0;
+  for (const auto& batch : batches) floods += batch.find("flood-") != std::string::npos;
+  EXPECT_EQ(floods, 1);
+  EXPECT_TRUE(other.Receive());
+  EXPECT_TRUE(flooder.Receive());
 }
 
 TEST_F(Loopback, IgnoresARequestLongerThanTheBuffer) {

@@ -1,3 +1,6 @@
+#include <string>
+#include <vector>
+
 #include "plugin/app/process_values.h"
 #include "plugin/uiserver/uiserver.h"
 
@@ -55,6 +58,31 @@ Result<SocketPtr> Server::openSocket() {
   return socket;
 }
 
+namespace {
+
+// Waiting datagrams are read in rounds of up to this many before any is answered, and each
+// source gets one answer a round. A tray waits for each reply, so more from one source at
+// once is a flood; reading it off the socket quickly keeps the socket's queue from
+// overflowing, which would drop the other trays' requests with the flood.
+constexpr std::size_t kRoundDatagrams = 64;
+
+struct Request {
+  Endpoint source;
+  std::string bytes;
+};
+
+// Keeps a datagram for the round unless it is cut (longer than any request) or its source
+// already has one in the round.
+void Keep(std::vector<Request>& round, const Datagram& got, const std::vector<char>& buffer) {
+  if (got.truncated) return;
+  for (const auto& kept : round) {
+    if (kept.source == got.source) return;
+  }
+  round.push_back({got.source, std::string(buffer.data(), got.size)});
+}
+
+}  // namespace
+
 Server::Next Server::serve(DatagramSocket& socket) {
   // The deadline is a wait from the start of each read, so one setting serves every read.
   if (auto set = socket.SetReadDeadline(options_.readDeadline); !set) {
@@ -62,17 +90,29 @@ Server::Next Server::serve(DatagramSocket& socket) {
     return stopArrivedWithin(options_.retryWait) ? Next::kStop : Next::kListenAgain;
   }
   ReplyCache cache;
+  std::vector<Request> round;
   while (!stop_->TryReceive()) {
     const auto got = socket.ReadFrom(buffer_);
     if (!got && got.error().timeout) {
       services_.log->Trace(app::TransactionID(),
                            "ReadFrom - Timeout while reading buffer and the error is %s",
                            got.error().error);
-    } else if (!got) {
+      continue;
+    }
+    if (!got) {
       services_.log->Error(app::TransactionID(), "ReadFrom", "%s", got.error().error);
       return Next::kListenAgain;
-    } else if (!got->truncated) {  // longer than any request: ignored
-      handle(services_, cache, socket, got->source, std::string_view(buffer_.data(), got->size));
+    }
+    round.clear();
+    Keep(round, *got, buffer_);
+    // A read error here shows again at the next blocking read, which reports it.
+    for (std::size_t read = 1; read < kRoundDatagrams; ++read) {
+      const auto more = socket.TryReadFrom(buffer_);
+      if (!more) break;
+      Keep(round, *more, buffer_);
+    }
+    for (const auto& request : round) {
+      handle(services_, cache, socket, request.source, request.bytes);
     }
   }
   return Next::kStop;

@@ -59,23 +59,11 @@ class PosixDatagramSocket final : public DatagramSocket {
   }
 
   tl::expected<Datagram, ReadError> ReadFrom(std::span<char> buffer) override {
-    sockaddr_in source{};
-    iovec part{buffer.data(), buffer.size()};
-    msghdr message{};
-    message.msg_name = &source;
-    message.msg_namelen = sizeof source;
-    message.msg_iov = &part;
-    message.msg_iovlen = 1;
-    ssize_t got = 0;
-    do {
-      got = ::recvmsg(fd_.Get(), &message, 0);
-    } while (got < 0 && errno == EINTR);
-    if (got < 0) {
-      const bool timeout = errno == EAGAIN || errno == EWOULDBLOCK;
-      return tl::unexpected(ReadError{timeout, SystemError("read udp", local_, errno)});
-    }
-    return Datagram{static_cast<std::size_t>(got), (message.msg_flags & MSG_TRUNC) != 0,
-                    FromSockaddr(source)};
+    return Receive(buffer, 0);
+  }
+
+  tl::expected<Datagram, ReadError> TryReadFrom(std::span<char> buffer) override {
+    return Receive(buffer, MSG_DONTWAIT);
   }
 
   Status WriteTo(std::string_view bytes, const Endpoint& to) override {
@@ -93,6 +81,26 @@ class PosixDatagramSocket final : public DatagramSocket {
   void Close() override { fd_.Reset(); }
 
  private:
+  tl::expected<Datagram, ReadError> Receive(std::span<char> buffer, int flags) {
+    sockaddr_in source{};
+    iovec part{buffer.data(), buffer.size()};
+    msghdr message{};
+    message.msg_name = &source;
+    message.msg_namelen = sizeof source;
+    message.msg_iov = &part;
+    message.msg_iovlen = 1;
+    ssize_t got = 0;
+    do {
+      got = ::recvmsg(fd_.Get(), &message, flags);
+    } while (got < 0 && errno == EINTR);
+    if (got < 0) {
+      const bool timeout = errno == EAGAIN || errno == EWOULDBLOCK;
+      return tl::unexpected(ReadError{timeout, SystemError("read udp", local_, errno)});
+    }
+    return Datagram{static_cast<std::size_t>(got), (message.msg_flags & MSG_TRUNC) != 0,
+                    FromSockaddr(source)};
+  }
+
   UniqueFd fd_;
   const Endpoint local_;
 };

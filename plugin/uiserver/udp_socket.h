@@ -36,6 +36,11 @@ class DatagramSocket {
   // Later reads give up `timeout` after they start.
   virtual Status SetReadDeadline(std::chrono::milliseconds timeout) = 0;
   virtual tl::expected<Datagram, ReadError> ReadFrom(std::span<char> buffer) = 0;
+  // A datagram that is already waiting, without waiting for one; a timeout error when none
+  // is. Sockets that cannot tell report none.
+  virtual tl::expected<Datagram, ReadError> TryReadFrom(std::span<char> /*buffer*/) {
+    return tl::unexpected(ReadError{true, Error("nothing waiting")});
+  }
   virtual Status WriteTo(std::string_view bytes, const Endpoint& to) = 0;
   // The bound address; the port is the system's pick when port 0 was asked for.
   virtual Endpoint LocalEndpoint() const = 0;

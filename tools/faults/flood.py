@@ -3,8 +3,9 @@
 
   flood.py AGENT_SIM LOADGEN
 
-Not yet among the tests: today a flood from one socket fills the socket's receive queue and
-about half the other trays' polls are dropped (the server answers one datagram at a time).
+Not yet among the tests: a flood at full speed from one socket still fills the socket's receive
+queue at times (datagrams of 64 KiB fill it fastest), and some of the other trays' polls are
+dropped with the flood.
 
 Starts the plugin under the agent simulator; one socket sends datagrams of garbage as fast as
 it can (empty, random bytes, requests without a user, for nobody, cut, the largest a datagram
