@@ -95,7 +95,7 @@ TEST_F(Loopback, HandsOnTheBatchOfItsOwnUser) {
   EXPECT_EQ(HandedOnUntil(body), std::vector<std::string>{body});
 }
 
-// A socket that sends many requests at once gets one of them answered; a tray that sent one
+// A socket that sends many requests at once gets a few of them answered; a tray that sent one
 // meanwhile is answered too.
 TEST_F(Loopback, AFloodFromOneSocketLeavesTheOthersAnswered) {
   const std::string user = CurrentUserName();
@@ -120,7 +120,7 @@ TEST_F(Loopback, AFloodFromOneSocketLeavesTheOthersAnswered) {
   const auto batches = HandedOnUntil(ReplyCode(user, "other"));
   int floods = 0;
   for (const auto& batch : batches) floods += batch.find("flood-") != std::string::npos;
-  EXPECT_EQ(floods, 1);
+  EXPECT_EQ(floods, 4);
   EXPECT_TRUE(other.Receive());
   EXPECT_TRUE(flooder.Receive());
 }

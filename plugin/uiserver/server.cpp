@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -61,10 +62,11 @@ Result<SocketPtr> Server::openSocket() {
 namespace {
 
 // Waiting datagrams are read in rounds of up to this many before any is answered, and each
-// source gets one answer a round. A tray waits for each reply, so more from one source at
-// once is a flood; reading it off the socket quickly keeps the socket's queue from
-// overflowing, which would drop the other trays' requests with the flood.
+// source gets at most kPerSourceInRound answers a round. A tray waits for each reply, so a
+// source with many requests at once is flooding; reading the flood off the socket quickly
+// keeps the socket's queue from overflowing, which would drop the other trays' requests.
 constexpr std::size_t kRoundDatagrams = 64;
+constexpr std::size_t kPerSourceInRound = 4;
 
 struct Request {
   Endpoint source;
@@ -72,12 +74,12 @@ struct Request {
 };
 
 // Keeps a datagram for the round unless it is cut (longer than any request) or its source
-// already has one in the round.
+// has had its share of the round.
 void Keep(std::vector<Request>& round, const Datagram& got, const std::vector<char>& buffer) {
   if (got.truncated) return;
-  for (const auto& kept : round) {
-    if (kept.source == got.source) return;
-  }
+  const auto fromSource = std::count_if(
+      round.begin(), round.end(), [&](const Request& kept) { return kept.source == got.source; });
+  if (static_cast<std::size_t>(fromSource) >= kPerSourceInRound) return;
   round.push_back({got.source, std::string(buffer.data(), got.size)});
 }
 
