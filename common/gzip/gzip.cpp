@@ -18,43 +18,39 @@ Error ZlibError(const z_stream& stream, int code) {
   return Error(std::string("gzip: ") + (stream.msg != nullptr ? stream.msg : zError(code)));
 }
 
-// Ends an inflate stream on every way out.
-class Inflater {
+// A zlib stream set up by `init` and ended by `End` on every way out; InitCode is what the
+// set-up returned.
+template <int (*End)(z_streamp)>
+class Stream {
  public:
-  Inflater() : code_(inflateInit2(&stream_, kGzipWindowBits)) {}
-  ~Inflater() {
-    if (code_ == Z_OK) inflateEnd(&stream_);
+  template <typename Init>
+  explicit Stream(Init init) : code_(init(stream_)) {}
+  ~Stream() {
+    if (code_ == Z_OK) End(&stream_);
   }
-  Inflater(const Inflater&) = delete;
-  Inflater& operator=(const Inflater&) = delete;
+  Stream(const Stream&) = delete;
+  Stream& operator=(const Stream&) = delete;
 
   int InitCode() const { return code_; }
-  z_stream& Stream() { return stream_; }
+  z_stream& Get() { return stream_; }
 
  private:
   z_stream stream_{};
   int code_;
 };
 
+struct Inflater : Stream<inflateEnd> {
+  Inflater() : Stream([](z_stream& s) { return inflateInit2(&s, kGzipWindowBits); }) {}
+};
+
 // One level-9 deflate stream per thread, reset for each member: setting a stream up takes
 // about 300 KiB, and allocating and touching that costs more than compressing a short reply.
-class Deflater {
- public:
+struct Deflater : Stream<deflateEnd> {
   Deflater()
-      : code_(deflateInit2(&stream_, Z_BEST_COMPRESSION, Z_DEFLATED, kGzipWindowBits, kMemoryLevel,
-                           Z_DEFAULT_STRATEGY)) {}
-  ~Deflater() {
-    if (code_ == Z_OK) deflateEnd(&stream_);
-  }
-  Deflater(const Deflater&) = delete;
-  Deflater& operator=(const Deflater&) = delete;
-
-  int InitCode() const { return code_; }
-  z_stream& Stream() { return stream_; }
-
- private:
-  z_stream stream_{};
-  int code_;
+      : Stream([](z_stream& s) {
+          return deflateInit2(&s, Z_BEST_COMPRESSION, Z_DEFLATED, kGzipWindowBits, kMemoryLevel,
+                              Z_DEFAULT_STRATEGY);
+        }) {}
 };
 
 // Hands zlib the next piece of `data` once it has used up the previous one.
@@ -83,7 +79,7 @@ int InflateStep(z_stream& stream, std::string& out, std::size_t cap) {
 Result<std::string> Zip(std::string_view data) {
   if (data.size() > std::numeric_limits<uInt>::max()) return Fail("gzip: input too large");
   thread_local Deflater deflater;
-  z_stream& stream = deflater.Stream();
+  z_stream& stream = deflater.Get();
   if (deflater.InitCode() != Z_OK) return Fail(ZlibError(stream, deflater.InitCode()));
   int code = deflateReset(&stream);
   if (code != Z_OK) return Fail(ZlibError(stream, code));
@@ -101,7 +97,7 @@ Result<std::string> Zip(std::string_view data) {
 
 Result<std::string> Unzip(std::string_view data, std::size_t limit) {
   Inflater inflater;
-  z_stream& stream = inflater.Stream();
+  z_stream& stream = inflater.Get();
   if (inflater.InitCode() != Z_OK) return Fail(ZlibError(stream, inflater.InitCode()));
   // One byte beyond the limit is enough to tell that the content is too long.
   const std::size_t cap = limit < std::numeric_limits<std::size_t>::max() ? limit + 1 : limit;
