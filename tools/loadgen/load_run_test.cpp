@@ -3,9 +3,6 @@
 #include "tools/loadgen/load_run.h"
 
 #include <gtest/gtest.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include <map>
 
@@ -137,17 +134,8 @@ TEST(LoadgenLoadRun, TraysBeyondTheSocketLimitWaitTheirTurn) {
 
 // A UDP port nobody listens on: the system refuses each request at once.
 TEST(LoadgenLoadRun, NothingListeningFailsEveryExchange) {
-  const int fd = ::socket(AF_INET, SOCK_DGRAM, 0);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  socklen_t length = sizeof address;
-  ASSERT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
-  ASSERT_EQ(::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length), 0);
-  ::close(fd);
-
   RunSettings settings;
-  settings.port = ntohs(address.sin_port);
+  settings.port = tray::network::fakes::UnusedLoopbackPort();
   settings.trayUsers = {"ann"};
   settings.rateHz = 20;
   settings.duration = 100ms;

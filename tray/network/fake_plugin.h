@@ -12,6 +12,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstddef>
+#include <cstdint>
 #include <cstdlib>
 #include <functional>
 #include <mutex>
@@ -34,6 +35,29 @@ inline std::string Answer(const model::UIMessage& message) {
   return gzip::Zip(model::EncodeUIMessage(message)).value();
 }
 
+// Binds `fd` to 127.0.0.1 on a port of the system's choosing; that port, or 0 on failure.
+inline std::uint16_t BindLoopback(int fd) {
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t length = sizeof address;
+  if (fd < 0 || ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+      ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
+    return 0;
+  }
+  return ntohs(address.sin_port);
+}
+
+// A loopback UDP port that was free a moment ago and has nobody listening: the system refuses
+// a datagram sent there at once.
+inline std::uint16_t UnusedLoopbackPort() {
+  const int fd = ::socket(AF_INET, SOCK_DGRAM, 0);
+  const std::uint16_t port = BindLoopback(fd);
+  if (fd >= 0) ::close(fd);
+  if (port == 0) std::abort();
+  return port;
+}
+
 class FakePlugin {
  public:
   using AnswerFunc =
@@ -41,18 +65,12 @@ class FakePlugin {
 
   explicit FakePlugin(AnswerFunc answer) : answer_(std::move(answer)) {
     fd_ = ::socket(AF_INET, SOCK_DGRAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof address;
+    port_ = BindLoopback(fd_);
     // A short receive timeout lets the serving thread notice the end of the test.
     const timeval tick{0, 20000};
-    if (fd_ < 0 || ::bind(fd_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
-        ::getsockname(fd_, reinterpret_cast<sockaddr*>(&address), &length) != 0 ||
-        ::setsockopt(fd_, SOL_SOCKET, SO_RCVTIMEO, &tick, sizeof tick) != 0) {
+    if (port_ == 0 || ::setsockopt(fd_, SOL_SOCKET, SO_RCVTIMEO, &tick, sizeof tick) != 0) {
       std::abort();
     }
-    port_ = ntohs(address.sin_port);
     thread_ = std::thread([this] { Serve(); });
   }
   ~FakePlugin() {

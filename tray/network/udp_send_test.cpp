@@ -1,9 +1,6 @@
 #include "tray/network/udp_send.h"
 
 #include <gtest/gtest.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include "common/gzip/gzip.h"
 #include "common/testing/testing.h"
@@ -96,17 +93,8 @@ TEST(UdpSendTest, FailedExchanges) {
 }
 
 TEST(UdpSendTest, NobodyListeningIsNotATimeout) {
-  // A port that was just free: the system answers the datagram with a refusal.
-  const int fd = ::socket(AF_INET, SOCK_DGRAM, 0);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  socklen_t length = sizeof address;
-  ASSERT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
-  ASSERT_EQ(::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length), 0);
-  ::close(fd);
   testing::TestLog log;
-  Result<UIMessage> answer = udpSend("127.0.0.1:" + std::to_string(ntohs(address.sin_port)),
+  Result<UIMessage> answer = udpSend("127.0.0.1:" + std::to_string(fakes::UnusedLoopbackPort()),
                                      "/eventList/a", {}, log.log, fakes::kGenerous);
   ASSERT_FALSE(answer.has_value());
   EXPECT_FALSE(IsTimeout(answer.error())) << answer.error().Text();
