@@ -138,7 +138,7 @@ void BM_BuildMessageList_Memory(benchmark::State& state) {
 }
 BENCHMARK(BM_BuildMessageList_Memory)->Apply(MessageCounts);
 
-// The same with the plugin's file: every list request saves the whole queue.
+// The same with the plugin's file: a list request that changes nothing writes nothing.
 void BM_BuildMessageList_File(benchmark::State& state) {
   QueueFile file(static_cast<int>(state.range(0)));
   auto queue = FileQueue(file);

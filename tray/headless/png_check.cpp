@@ -30,7 +30,7 @@ std::uint32_t LittleEndian(std::string_view bytes, std::size_t at, std::size_t s
 
 Error NotPng(const std::string& why) { return Error("image: not a PNG image: " + why); }
 
-// The PNG specification's allowed bit depths for each colour type.
+// The bit depths PNG allows for each colour type.
 bool ValidDepth(unsigned colourType, unsigned depth) {
   switch (colourType) {
     case 0:
