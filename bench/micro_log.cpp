@@ -29,7 +29,7 @@ void BM_LogTextLayout(benchmark::State& state) {
                                        "bench-host",
                                        "tellora-plugin",
                                        kTxn,
-                                       std::source_location::current(),
+                                       SourceLocation::current(),
                                        log::kInfo.name,
                                        "queued message bench-42 for alice (3 events, 1234 bytes)"};
   std::size_t bytes = 0;

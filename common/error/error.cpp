@@ -6,7 +6,7 @@ namespace tellora {
 
 namespace {
 
-std::string ShortPlace(const std::source_location& where) {
+std::string ShortPlace(const SourceLocation& where) {
   std::string_view file = where.file_name();
   // Keep the folder and file name: enough to find the place, short enough to read.
   auto slash = file.rfind('/');
@@ -19,10 +19,10 @@ std::string ShortPlace(const std::source_location& where) {
 
 }  // namespace
 
-Error::Error(std::string text, std::source_location where)
+Error::Error(std::string text, SourceLocation where)
     : text_(std::move(text)), where_(where) {}
 
-Error Error::Wrap(const Error& cause, std::string_view context, std::source_location where) {
+Error Error::Wrap(const Error& cause, std::string_view context, SourceLocation where) {
   Error wrapped(std::string(context) + ": " + cause.text_, where);
   wrapped.cause_ = std::make_shared<const Error>(cause);
   return wrapped;

@@ -4,19 +4,20 @@
 #pragma once
 
 #include <memory>
-#include <source_location>
 #include <string>
 #include <tl/expected.hpp>
+
+#include "common/error/source_location.h"
 
 namespace tellora {
 
 class Error {
  public:
-  explicit Error(std::string text, std::source_location where = std::source_location::current());
+  explicit Error(std::string text, SourceLocation where = SourceLocation::current());
 
   // "context: cause text", keeping `cause` for the detailed form.
   static Error Wrap(const Error& cause, std::string_view context,
-                    std::source_location where = std::source_location::current());
+                    SourceLocation where = SourceLocation::current());
 
   // The error text, as written in log entries and error headers.
   const std::string& Text() const { return text_; }
@@ -24,14 +25,14 @@ class Error {
   // The text, then one line per cause with the place each was raised.
   std::string Detailed() const;
 
-  const std::source_location& Where() const { return where_; }
+  const SourceLocation& Where() const { return where_; }
   const Error* Cause() const { return cause_.get(); }
 
   bool operator==(const Error& other) const { return text_ == other.text_; }
 
  private:
   std::string text_;
-  std::source_location where_;
+  SourceLocation where_;
   std::shared_ptr<const Error> cause_;
 };
 
@@ -40,7 +41,7 @@ using Result = tl::expected<T, Error>;
 using Status = tl::expected<void, Error>;
 
 inline tl::unexpected<Error> Fail(std::string text,
-                                  std::source_location where = std::source_location::current()) {
+                                  SourceLocation where = SourceLocation::current()) {
   return tl::unexpected<Error>(Error(std::move(text), where));
 }
 

@@ -28,7 +28,7 @@ struct Config {
   tellora::log::Destination Destination;  // "destination"; default FILE
   std::string LogFormat;                  // "format"; exactly "JSON" selects the JSON layout
   // "RelativeCallDepth": kept for configuration files that carry it. Callers are located at
-  // compile time (std::source_location), so there are no frames to skip and it has no effect.
+  // compile time (SourceLocation), so there are no frames to skip and it has no effect.
   int RelativeCallDepth = 0;
 };
 

@@ -108,7 +108,7 @@ std::string ShortCaller(std::string_view file, unsigned line) {
   return std::string(file) + ":" + std::to_string(line);
 }
 
-std::string ShortCaller(const std::source_location& where) {
+std::string ShortCaller(const SourceLocation& where) {
   return ShortCaller(where.file_name() == nullptr ? "" : where.file_name(), where.line());
 }
 

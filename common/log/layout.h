@@ -5,11 +5,11 @@
 #include <chrono>
 #include <nlohmann/json.hpp>
 #include <optional>
-#include <source_location>
 #include <string>
 #include <string_view>
 #include <utility>
 
+#include "common/error/source_location.h"
 #include "common/log/event.h"
 
 namespace tellora::log::internal {
@@ -19,7 +19,7 @@ using EventData = std::optional<std::pair<std::string, nlohmann::json>>;
 
 // "dir/file.cpp:42": the file's last two path components and the line; "????:0" unknown.
 std::string ShortCaller(std::string_view file, unsigned line);
-std::string ShortCaller(const std::source_location& where);
+std::string ShortCaller(const SourceLocation& where);
 
 // "2026/12/15 11:47:30.123456" in UTC.
 std::string TextDate(TimePoint when);
@@ -32,7 +32,7 @@ struct TextEntry {
   std::string_view host;
   std::string_view service;
   std::string_view transaction_id;
-  std::source_location where;
+  SourceLocation where;
   std::string_view level;  // the six-character level name, or an event's own level text
   std::string_view message;
 };
@@ -41,7 +41,7 @@ struct TextEntry {
 std::string TextLine(const TextEntry& entry);
 
 struct JsonEntry {
-  std::source_location where;
+  SourceLocation where;
   const Event* event;
   const EventData* event_data;  // the instance's, added to the event's Data
   const Host* host;

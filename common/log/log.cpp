@@ -62,7 +62,7 @@ Log::Log(std::unique_ptr<Settings> settings, std::shared_ptr<Writer> writer,
 Log::~Log() = default;
 
 void Log::Write(const LogLevel& level, std::string_view txn, const RequestContext* ctx,
-                const std::source_location& where, const std::string_view* code,
+                const SourceLocation& where, const std::string_view* code,
                 std::string_view format, std::span<const fmt::Arg> args) {
   // The code joins the format, so "%v" with 3 under code X1 reads "X1 3".
   const std::string message =
@@ -93,7 +93,7 @@ void Log::Write(const LogLevel& level, std::string_view txn, const RequestContex
   (void)out->Write(line);  // a failed write loses the entry
 }
 
-void Log::LogEvent(const RequestContext& ctx, const Event& event, std::source_location where) {
+void Log::LogEvent(const RequestContext& ctx, const Event& event, SourceLocation where) {
   std::string line;
   std::shared_ptr<Writer> out;
   {

@@ -10,9 +10,9 @@
 //   log->Info(txn, "queued %d messages for %s", count, user);
 //   log->Error(txn, "ConfigLoadFailed", "%v", error);
 //
-// The caller is taken from std::source_location, captured by Format where the call is
+// The caller is taken from SourceLocation, captured by Format where the call is
 // written. A helper that logs on behalf of its own caller takes
-// `std::source_location where = std::source_location::current()` and passes it to the
+// `SourceLocation where = SourceLocation::current()` and passes it to the
 // WithLevel families as their CallSite; the entry then names the helper's caller.
 //
 // Thread-safety: every operation may be called from any thread. Each instance's lock guards
@@ -27,12 +27,12 @@
 #include <memory>
 #include <mutex>
 #include <optional>
-#include <source_location>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "common/error/error.h"
+#include "common/error/source_location.h"
 #include "common/format/format.h"
 #include "common/log/config.h"
 #include "common/log/context.h"
@@ -54,20 +54,20 @@ using Clock = std::function<std::chrono::system_clock::time_point()>;
 
 // A message format plus the place that logged it.
 struct Format {
-  Format(const char* text, std::source_location where = std::source_location::current())
+  Format(const char* text, SourceLocation where = SourceLocation::current())
       : text(text), where(where) {}
-  Format(std::string_view text, std::source_location where = std::source_location::current())
+  Format(std::string_view text, SourceLocation where = SourceLocation::current())
       : text(text), where(where) {}
-  Format(const std::string& text, std::source_location where = std::source_location::current())
+  Format(const std::string& text, SourceLocation where = SourceLocation::current())
       : text(text), where(where) {}
   std::string_view text;
-  std::source_location where;
+  SourceLocation where;
 };
 
 // The caller named by an entry of the WithLevel families.
 struct CallSite {
-  CallSite(std::source_location where) : where(where) {}  // NOLINT: converts on purpose
-  std::source_location where;
+  CallSite(SourceLocation where) : where(where) {}  // NOLINT: converts on purpose
+  SourceLocation where;
 };
 
 // What an instance outside the registry is built with; empty fields take the system's.
@@ -165,7 +165,7 @@ class Log {
 
   // Writes `event` whatever the level; its own level text names the entry's level.
   void LogEvent(const RequestContext& ctx, const Event& event,
-                std::source_location where = std::source_location::current());
+                SourceLocation where = SourceLocation::current());
 
   // The configured level; INFO when the configuration names none.
   LogLevel Level() const;
@@ -193,7 +193,7 @@ class Log {
 
   template <class... A>
   void Emit(const LogLevel& level, std::string_view txn, const RequestContext* ctx,
-            const std::source_location& where, const std::string_view* code,
+            const SourceLocation& where, const std::string_view* code,
             std::string_view format, const A&... args) {
     if (level.order > order_.load(std::memory_order_relaxed)) return;
     const std::array<fmt::Arg, sizeof...(A)> erased{fmt::Arg(args)...};
@@ -201,7 +201,7 @@ class Log {
   }
 
   void Write(const LogLevel& level, std::string_view txn, const RequestContext* ctx,
-             const std::source_location& where, const std::string_view* code,
+             const SourceLocation& where, const std::string_view* code,
              std::string_view format, std::span<const fmt::Arg> args);
   // Takes a new configuration in place and reopens the output (Update).
   void Reconfigure(Config config);

@@ -19,7 +19,7 @@ namespace {
 
 using namespace std::chrono;
 
-const std::source_location kSite = std::source_location::current();
+const SourceLocation kSite = SourceLocation::current();
 const std::string kCaller = "log/log_test.cpp:" + std::to_string(kSite.line()) + ":";
 const system_clock::time_point kNow =
     sys_days(year{2026} / December / 15) + 11h + 47min + 30s + 123456789ns;
@@ -114,7 +114,7 @@ TEST(LogTest, FormatNamesTheLineOfTheCall) {
       << writer->Last();
 }
 
-void LogOnBehalf(Log& log, std::source_location where = std::source_location::current()) {
+void LogOnBehalf(Log& log, SourceLocation where = SourceLocation::current()) {
   log.WarnWithLevel("t", where, "from a helper");
 }
 

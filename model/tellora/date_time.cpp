@@ -3,6 +3,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <limits>
 
 namespace tellora::model {
 
@@ -153,12 +154,19 @@ void from_json(const nlohmann::json& j, std::optional<DateTime>& date) {
   date = parsed;
 }
 
-std::chrono::sys_time<std::chrono::nanoseconds> ToInstant(const DateTime& date) {
+std::optional<std::chrono::sys_time<std::chrono::nanoseconds>> ToInstant(const DateTime& date) {
   using namespace std::chrono;
   const sys_days day = year(date.year) / month(static_cast<unsigned>(date.month)) /
                        std::chrono::day(static_cast<unsigned>(date.day));
-  return day + hours(date.hour) + minutes(date.minute) + seconds(date.second) +
-         nanoseconds(date.nanosecond) - seconds(date.offsetSeconds);
+  // Whole seconds first: they reach every year a date may have without overflowing.
+  const sys_seconds whole = day + hours(date.hour) + minutes(date.minute) +
+                            seconds(date.second) - seconds(date.offsetSeconds);
+  using Limits = std::numeric_limits<nanoseconds::rep>;
+  constexpr seconds kEarliest{Limits::min() / 1'000'000'000 + 1};
+  constexpr seconds kLatest{Limits::max() / 1'000'000'000 - 1};
+  if (whole.time_since_epoch() < kEarliest || whole.time_since_epoch() > kLatest)
+    return std::nullopt;
+  return time_point_cast<nanoseconds>(whole) + nanoseconds(date.nanosecond);
 }
 
 }  // namespace tellora::model

@@ -36,8 +36,9 @@ struct DateTime {
 // are errors.
 Result<DateTime> ParseRFC3339(std::string_view text);
 
-// The point in time the fields name in their own offset.
-std::chrono::sys_time<std::chrono::nanoseconds> ToInstant(const DateTime& date);
+// The point in time the fields name in their own offset; nullopt outside the years a count of
+// nanoseconds since 1970 can hold (about 1678 to 2261).
+std::optional<std::chrono::sys_time<std::chrono::nanoseconds>> ToInstant(const DateTime& date);
 
 // For nlohmann and tellora::json: a JSON string in RFC 3339 form; null leaves the value as it
 // is (the optional one becomes empty). Other values throw nlohmann::json::exception, as

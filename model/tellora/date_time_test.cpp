@@ -53,6 +53,28 @@ TEST(ParseRFC3339, RejectsOtherFormsAndFieldsOutOfRange) {
   }
 }
 
+TEST(ToInstant, NamesThePointInTimeWhereNanosecondsReach) {
+  using std::chrono::seconds;
+  const std::pair<std::string, std::optional<std::int64_t>> cases[] = {
+      {"1970-01-01T00:00:00Z", 0},
+      {"2026-03-29T02:30:00.5+02:00", 1774744200},
+      {"1969-12-31T23:00:00-01:00", 0},
+      {"2262-04-11T23:47:16Z", std::nullopt},  // the range ends within this second
+      {"0001-01-01T00:00:00Z", std::nullopt},  // the zero date
+      {"9999-12-31T23:59:59Z", std::nullopt},
+  };
+  for (const auto& [text, unixSeconds] : cases) {
+    auto date = ParseRFC3339(text);
+    ASSERT_TRUE(date) << text;
+    auto instant = ToInstant(*date);
+    ASSERT_EQ(instant.has_value(), unixSeconds.has_value()) << text;
+    if (instant) {
+      EXPECT_EQ(std::chrono::floor<seconds>(instant->time_since_epoch()), seconds(*unixSeconds))
+          << text;
+    }
+  }
+}
+
 TEST(DateTime, PrintsLikeAStatedTime) {
   EXPECT_EQ(DateTime{}.String(), "0001-01-01 00:00:00 +0000 UTC");
   EXPECT_EQ((DateTime{2030, 1, 1, 12, 0, 0, 500000000, 5 * 3600}.String()),

@@ -14,7 +14,9 @@ const ConfigPtr& EmptyConfig() {
 
 }  // namespace
 
-constinit sConfig SafeConfig;
+// Constant-initialised (its constructor is constexpr), so static initialisers elsewhere may
+// use it; not marked constinit, which clang with GCC's string rejects.
+sConfig SafeConfig;
 
 ConfigPtr sConfig::Get() const {
   std::lock_guard lock(mu_);

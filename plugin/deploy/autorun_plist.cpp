@@ -62,7 +62,8 @@ Status MakeFolders(const std::filesystem::path& folder) {
 }
 
 Status WriteFile(const std::filesystem::path& path, const std::string& content) {
-  int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  // Never through a link planted in its place: the plugin writes as root.
+  int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0666);
   if (fd < 0) return Fail(SystemError("open", path.string()));
   std::size_t written = 0;
   while (written < content.size()) {

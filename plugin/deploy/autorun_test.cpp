@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <plist/plist.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "plugin/config/config.h"
 #include "plugin/deploy/launch_test_support.h"
@@ -112,6 +113,18 @@ TEST(LaunchAgentTest, EnableTruncatesAndDisableDeletes) {
   Status again = app->Disable();
   ASSERT_FALSE(again);
   EXPECT_NE(again.error().Text().find("remove "), std::string::npos);
+}
+
+// Written as root into a folder the plugin doesn't own alone: a planted link stops the write.
+TEST(LaunchAgentTest, EnableNeverWritesThroughAPlantedLink) {
+  ScratchDir root;
+  root.Write("victim", "precious");
+  root.Write("Library/LaunchAgents/.keep", "");
+  ASSERT_EQ(::symlink((root.path() / "victim").c_str(), (root.path() / kItem).c_str()), 0);
+  Status enabled = initAutostartAppBelow(SystemRoot{root.path()})("/a/Contents", "x")->Enable();
+  ASSERT_FALSE(enabled);
+  EXPECT_TRUE(enabled.error().Text().starts_with("open ")) << enabled.error().Text();
+  EXPECT_EQ(root.Read("victim"), "precious");
 }
 
 TEST(LaunchAgentTest, EnableFailsWhenTheFolderCannotBeMade) {

@@ -1,10 +1,12 @@
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <utility>
 #include <vector>
 
 #include "plugin/deploy/install.h"
@@ -17,6 +19,7 @@ namespace {
 
 constexpr mode_t kFolderMode = 0755;
 constexpr int kCreateFlags = O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC;
+constexpr int kFolderFlags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
 
 // Where `name` lands below `root`, or an error when that is not strictly below `root`.
 Result<std::string> targetOf(const std::string& name, const std::string& root) {
@@ -34,16 +37,90 @@ std::string unixSeconds() {
   return std::to_string(std::chrono::duration_cast<std::chrono::seconds>(now).count());
 }
 
-// Creates `target`; when that fails, moves whatever is in the way aside and tries once more.
-Result<int> createTarget(const std::string& target, mode_t permissions) {
-  int fd = ::open(target.c_str(), kCreateFlags, permissions);
-  if (fd >= 0) return fd;
-  const std::string aside = target + "." + unixSeconds() + ".bak";
-  if (::rename(target.c_str(), aside.c_str()) != 0) {
-    const int code = errno;
-    return Fail(systemError("rename", target + " " + aside, code));
+// An open folder, closed when it goes.
+class Folder {
+ public:
+  explicit Folder(int fd) : fd_(fd) {}
+  Folder(Folder&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
+  Folder& operator=(Folder&& other) noexcept {
+    std::swap(fd_, other.fd_);
+    return *this;
   }
-  fd = ::open(target.c_str(), kCreateFlags, permissions);
+  Folder(const Folder&) = delete;
+  Folder& operator=(const Folder&) = delete;
+  ~Folder() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  int fd() const { return fd_; }
+
+ private:
+  int fd_;
+};
+
+// Moves `name` in `folder` aside to a ".bak" name stamped with the time.
+Status moveAside(const Folder& folder, const std::string& name, const std::string& path) {
+  const std::string aside = name + "." + unixSeconds() + ".bak";
+  if (::renameat(folder.fd(), name.c_str(), folder.fd(), aside.c_str()) != 0) {
+    const int code = errno;
+    return Fail(systemError("rename", path + " " + folderOf(path) + "/" + aside, code));
+  }
+  return {};
+}
+
+// Opens (creating it when missing) the folder `name` in `parent`, never through a symbolic
+// link: a link or a file in its place is moved aside first.
+Result<Folder> openSubfolder(const Folder& parent, const std::string& name, const std::string& path) {
+  if (::mkdirat(parent.fd(), name.c_str(), kFolderMode) != 0 && errno != EEXIST) {
+    const int code = errno;
+    return Fail(systemError("mkdir", path, code));
+  }
+  Folder folder(::openat(parent.fd(), name.c_str(), kFolderFlags));
+  if (folder.fd() >= 0) return folder;
+  if (errno != ELOOP && errno != ENOTDIR) {
+    const int code = errno;
+    return Fail(systemError("open", path, code));
+  }
+  if (auto moved = moveAside(parent, name, path); !moved) return Fail(moved.error());
+  if (::mkdirat(parent.fd(), name.c_str(), kFolderMode) != 0) {
+    const int code = errno;
+    return Fail(systemError("mkdir", path, code));
+  }
+  Folder made(::openat(parent.fd(), name.c_str(), kFolderFlags));
+  if (made.fd() < 0) {
+    const int code = errno;
+    return Fail(systemError("open", path, code));
+  }
+  return made;
+}
+
+// The folder that holds `relative` below `root`. `root` is the configured destination and is
+// taken as it is; below it no symbolic link is followed, so that a link planted inside an
+// installation can't send the files elsewhere.
+Result<Folder> openParentBelow(const std::string& root, const std::filesystem::path& relative) {
+  if (auto made = makeDirs(root, kFolderMode); !made) return Fail(made.error());
+  Folder folder(::open(root.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (folder.fd() < 0) {
+    const int code = errno;
+    return Fail(systemError("open", root, code));
+  }
+  std::string path = root;
+  for (const auto& part : relative.parent_path()) {
+    path = joinPath(path, part.string());
+    auto next = openSubfolder(folder, part.string(), path);
+    if (!next) return Fail(next.error());
+    folder = std::move(*next);
+  }
+  return folder;
+}
+
+// Creates `name` in `folder`; when that fails, moves whatever is in the way aside and tries
+// once more.
+Result<int> createTarget(const Folder& folder, const std::string& name, const std::string& target,
+                         mode_t permissions) {
+  int fd = ::openat(folder.fd(), name.c_str(), kCreateFlags, permissions);
+  if (fd >= 0) return fd;
+  if (auto moved = moveAside(folder, name, target); !moved) return Fail(moved.error());
+  fd = ::openat(folder.fd(), name.c_str(), kCreateFlags, permissions);
   if (fd < 0) {
     const int code = errno;
     return Fail(systemError("open", target, code));
@@ -51,15 +128,16 @@ Result<int> createTarget(const std::string& target, mode_t permissions) {
   return fd;
 }
 
-Status writeEntry(const Archive& archive, const ArchiveEntry& entry, const std::string& target) {
-  auto fd = createTarget(target, entry.permissions);
+Status writeEntry(const Archive& archive, const ArchiveEntry& entry, const Folder& folder,
+                  const std::string& name, const std::string& target) {
+  auto fd = createTarget(folder, name, target, entry.permissions);
   if (!fd) return Fail(fd.error());
   auto copied = archive.CopyTo(entry.index, *fd);
   if (::close(*fd) != 0 && copied) {
     const int code = errno;
     copied = Fail(systemError("close", target, code));
   }
-  if (!copied) ::unlink(target.c_str());
+  if (!copied) ::unlinkat(folder.fd(), name.c_str(), 0);
   return copied;
 }
 
@@ -75,11 +153,17 @@ Status copyEntries(const Archive& archive, const std::string& root) {
 }  // namespace
 
 Status copyFile(const Archive& archive, const ArchiveEntry& entry, const std::string& dstPath) {
-  auto target = targetOf(entry.name, cleanPath(dstPath));
+  const std::string root = cleanPath(dstPath);
+  auto target = targetOf(entry.name, root);
   if (!target) return Fail(target.error());
-  if (auto made = makeDirs(folderOf(*target), kFolderMode); !made) return made;
-  std::remove(target->c_str());  // whatever fails here shows when the file is created
-  return writeEntry(archive, entry, *target);
+  const std::filesystem::path relative = std::filesystem::path(*target).lexically_relative(root);
+  auto folder = openParentBelow(root, relative);
+  if (!folder) return Fail(folder.error());
+  const std::string name = relative.filename().string();
+  // An old file or an empty folder goes; whatever fails here shows when the file is created.
+  if (::unlinkat(folder->fd(), name.c_str(), 0) != 0 && errno == EISDIR)
+    ::unlinkat(folder->fd(), name.c_str(), AT_REMOVEDIR);
+  return writeEntry(archive, entry, *folder, name, *target);
 }
 
 Status extractArchive(const std::string& zipFileName, const std::string& dstPath,

@@ -118,6 +118,25 @@ TEST_F(ExtractArchive, WhatStandsInTheWayIsMovedAside) {
   EXPECT_EQ(ReadFile(Dst() / "MacOS" / listing[1] / "old"), "old");
 }
 
+// The plugin extracts as root: a link inside the installation must not lead its writes
+// elsewhere, whether it stands for a folder on the way or for the file itself.
+TEST_F(ExtractArchive, PlantedLinksAreNeverWrittenThrough) {
+  const fs::path outside = Dst().parent_path() / "outside";
+  fs::create_directories(outside / "MacOS");
+  fs::create_directories(Dst());
+  fs::create_symlink(outside / "MacOS", Dst() / "MacOS");
+  WriteFile(outside / "version", "outside");
+  fs::create_symlink(outside / "version", Dst() / "version");
+
+  ASSERT_TRUE(Extract({{"version", "2"}, {"MacOS/TelloraTray", "exe"}}));
+  EXPECT_EQ(ReadFile(outside / "version"), "outside");
+  EXPECT_TRUE(fs::is_empty(outside / "MacOS"));
+  EXPECT_FALSE(fs::is_symlink(Dst() / "version"));
+  EXPECT_EQ(ReadFile(Dst() / "version"), "2");
+  EXPECT_FALSE(fs::is_symlink(Dst() / "MacOS"));
+  EXPECT_EQ(ReadFile(Dst() / "MacOS" / "TelloraTray"), "exe");
+}
+
 TEST_F(ExtractArchive, ReplaceFilesMovesTheExecutableAsideFirst) {
   WriteFile(Dst() / "MacOS" / "TelloraTray", "old");
   WriteFile(Dst() / "MacOS" / "TelloraTray.bak", "older");

@@ -54,6 +54,24 @@ TEST(WriteFileDurably, NeverFollowsALinkPlantedAtTheTemporaryName) {
   EXPECT_EQ(folder.Names(), (std::vector<std::string>{"planted", "q.json", "victim"}));
 }
 
+// The queue and the tray configuration are written as root: a link planted at the file's own
+// name is replaced, never written through.
+TEST(WriteFileDurably, ReplacesALinkPlantedAtTheTargetInsteadOfFollowingIt) {
+  ScratchFolder folder;
+  const auto target = folder.File("q.json");
+  const auto victim = folder.File("victim");
+  WriteText(victim, "precious");
+  ASSERT_EQ(::symlink(victim.c_str(), target.c_str()), 0);
+
+  auto written = WriteFileDurably(target, "new");
+  ASSERT_TRUE(written) << written.error().Text();
+  EXPECT_EQ(ReadText(victim), "precious");
+  struct stat info {};
+  ASSERT_EQ(::lstat(target.c_str(), &info), 0);
+  EXPECT_TRUE(S_ISREG(info.st_mode));
+  EXPECT_EQ(ReadText(target), "new");
+}
+
 TEST(WriteFileDurably, LeavesTheOldFileWholeWhenTheTemporaryCannotBeMade) {
   ScratchFolder folder;
   const auto target = folder.File("q.json");

@@ -27,8 +27,9 @@ using namespace std::chrono_literals;
 inline Time Instant(const std::string& text) {
   auto date = model::ParseRFC3339(text);
   EXPECT_TRUE(date.has_value()) << text;
-  return std::chrono::time_point_cast<Time::duration>(
-      model::ToInstant(date.value_or(model::DateTime{})));
+  auto instant = model::ToInstant(date.value_or(model::DateTime{.year = 1970}));
+  EXPECT_TRUE(instant.has_value()) << text;
+  return std::chrono::time_point_cast<Time::duration>(instant.value_or(Time{}));
 }
 
 class CapturingWriter : public log::Writer {

@@ -5,18 +5,22 @@
 
 Runs the plugin under the agent simulator on one working folder, again and again: each run
 sends messages until the plugin is killed with SIGKILL at a random moment, then the next run
-starts the plugin afresh on the same queue file. After every kill the queue file must parse
-and hold every message the plugin answered "SENT" for (all live for an hour, so none may have
-expired), and after every restart no temporary file may remain. Prints one line per run and
-the count of messages answered "SENT" and lost (must be 0).
+starts the plugin afresh on the same queue file. Meanwhile a tray of this user answers the
+messages sent in earlier runs, each with a reply code of its own. After every kill the queue
+file must parse and hold every message the plugin answered "SENT" for (all live for an hour,
+so none may have expired) and every reply code a queue file has shown before, and after every
+restart no temporary file may remain. Prints one line per run and the counts of messages
+answered "SENT" and of reply codes recorded, and how many of those were lost (must be 0).
 """
 
 import json
 import os
 import pathlib
+import pwd
 import random
 import re
 import signal
+import socket
 import subprocess
 import sys
 import tempfile
@@ -24,6 +28,39 @@ import threading
 import time
 
 EXPIRES_IN = 3600
+TRAY_PORT = 49151
+USER = pwd.getpwuid(os.geteuid()).pw_name
+
+
+def reply_codes(path):
+    """(message id, reply code) for every reply of this user the queue file holds."""
+    state = json.loads(path.read_bytes())
+    codes = set()
+    for message in (state.get("MessageMap") or {}).values():
+        replies = message["Event"].get("Replies") or {}
+        if replies.get(USER, "").startswith("rc-"):
+            codes.add((message["Event"]["Parameters"]["id"], replies[USER]))
+    return codes
+
+
+def answer_messages(ids, stop, rng):
+    """Plays a tray that answers messages, one datagram at a time, until `stop` is set."""
+    tray = socket.socket(socket.AF_INET, socket.SOCK_DGRAM)
+    tray.settimeout(0.5)
+    ids = sorted(ids)
+    while ids and not stop.is_set():
+        message_id = rng.choice(ids)
+        event = {"Name": "MessageRC", "Date": 0, "IsNew": False, "Replies": None,
+                 "Parameters": {"MessageId": message_id, "RC": f"rc-{message_id}",
+                                "UserName": USER}}
+        try:
+            tray.sendto(f"/eventList/{USER}\n{json.dumps([event])}".encode(),
+                        ("127.0.0.1", TRAY_PORT))
+            tray.recv(65536)
+        except OSError:
+            pass
+        stop.wait(0.02)
+    tray.close()
 
 
 def queue_ids(path):
@@ -49,8 +86,9 @@ def answered_sent(output):
     return sent
 
 
-def one_run(agent_sim, work, config, first_id, remaining, rng):
-    """Starts the plugin, sends until it is killed; (ids answered SENT, count sent)."""
+def one_run(agent_sim, work, config, first_id, remaining, earlier, rng):
+    """Starts the plugin, sends until it is killed while a tray answers `earlier` messages;
+    (ids answered SENT, count sent)."""
     sim = subprocess.Popen([agent_sim, "--work-dir", str(work), "--config", str(config),
                             "--answer-timeout", "2", "--script", "-"],
                            stdin=subprocess.PIPE, stdout=subprocess.PIPE, stderr=subprocess.STDOUT,
@@ -85,6 +123,9 @@ def one_run(agent_sim, work, config, first_id, remaining, rng):
 
     timer = threading.Timer(rng.uniform(0.3, 2.0), kill)
     timer.start()
+    tray = threading.Thread(target=answer_messages,
+                            args=(earlier, killed, random.Random(rng.random())))
+    tray.start()
     expires = time.strftime("%Y-%m-%dT%H:%M:%SZ", time.gmtime(time.time() + EXPIRES_IN))
     sent = 0
     # One message at a time: each waits for the answer to the one before.
@@ -98,6 +139,7 @@ def one_run(agent_sim, work, config, first_id, remaining, rng):
     except BrokenPipeError:
         pass
     timer.join()
+    tray.join()
     try:
         sim.stdin.close()
     except BrokenPipeError:
@@ -117,6 +159,7 @@ def main():
     rng = random.Random(int(sys.argv[3]) if len(sys.argv) > 3 else 20261216)
     failures = []
     answered = set()
+    recorded = set()  # reply codes some queue file has shown
     next_id = 0
     runs = 0
     with tempfile.TemporaryDirectory() as scratch:
@@ -132,19 +175,26 @@ def main():
         config.write_text(json.dumps(settings))
         while next_id < total:
             runs += 1
-            sent_now, sent = one_run(agent_sim, work, config, next_id, total - next_id, rng)
+            sent_now, sent = one_run(agent_sim, work, config, next_id, total - next_id,
+                                     answered, rng)
             next_id += sent
             answered |= sent_now
             try:
                 held = queue_ids(queue)
+                codes = reply_codes(queue)
             except (OSError, ValueError, KeyError, TypeError) as error:
                 failures.append(f"run {runs}: the queue file is unreadable: {error}")
                 continue
             lost = answered - held
             if lost:
                 failures.append(f"run {runs}: answered SENT but not in the queue: {sorted(lost)}")
+            lost_codes = recorded - codes
+            if lost_codes:
+                failures.append(f"run {runs}: reply codes recorded before, now missing: "
+                                f"{sorted(lost_codes)}")
+            recorded |= codes
             print(f"run {runs:>2}: {sent:>3} sent, {len(sent_now):>3} answered SENT, "
-                  f"{len(held):>3} in the queue")
+                  f"{len(held):>3} in the queue, {len(codes):>3} reply codes")
         # A last start on the folder: it must clean up whatever the last kill left.
         subprocess.run([agent_sim, "--work-dir", str(work), "--config", str(config), "sleep 1",
                         "shutdown", "wait-exit --within 10"],
@@ -154,11 +204,13 @@ def main():
             failures.append(f"temporary files left after a restart: {left}")
         final = queue_ids(queue)
         lost = answered - final
+        lost_codes = recorded - reply_codes(queue)
     for failure in failures:
         print("FAILED", failure)
     print(f"{runs} runs, {next_id} messages sent, {len(answered)} answered SENT, "
-          f"{len(lost)} of those lost")
-    return 1 if failures or lost else 0
+          f"{len(lost)} of those lost; {len(recorded)} reply codes recorded, "
+          f"{len(lost_codes)} of those lost")
+    return 1 if failures or lost or lost_codes else 0
 
 
 if __name__ == "__main__":

@@ -35,7 +35,9 @@ Result<std::chrono::system_clock::time_point> ParseRfc3339(std::string_view text
   if (!normal.empty() && normal.back() == 'z') normal.back() = 'Z';
   auto date = model::ParseRFC3339(normal);
   if (!date) return Fail("not an RFC 3339 time: \"" + std::string(text) + "\"");
-  return std::chrono::time_point_cast<std::chrono::system_clock::duration>(model::ToInstant(*date));
+  auto instant = model::ToInstant(*date);
+  if (!instant) return Fail("outside the years 1678 to 2261: \"" + std::string(text) + "\"");
+  return std::chrono::time_point_cast<std::chrono::system_clock::duration>(*instant);
 }
 
 }  // namespace tellora::tools::schedulecheck

@@ -12,8 +12,12 @@ void postProcess(const std::string& baseFolder, const Configuration& configurati
        {&configuration.IconFile, &configuration.MacIconFile, &configuration.IconFileNotification,
         &configuration.RebootNotificationIconFile}) {
     if (!url->starts_with("http")) continue;
+    // The name is taken from the address; one that names no file of its own would have the
+    // download replace the folder itself or its parent.
+    const std::string name = getIconFileName(*url);
+    if (name.empty() || name == "." || name == "..") continue;
     // A failed download leaves the icon to be looked up by name, or the default one.
-    (void)download(*url, resources::JoinPath(baseFolder, getIconFileName(*url)));
+    (void)download(*url, resources::JoinPath(baseFolder, name));
   }
 }
 

@@ -19,7 +19,8 @@ using Downloader = std::function<Status(const std::string& url, const std::strin
 
 // For IconFile, MacIconFile, IconFileNotification and RebootNotificationIconFile, in this
 // order, each value beginning with "http" is downloaded into
-// baseFolder/getIconFileName(value). Download errors are ignored; the record is unchanged.
+// baseFolder/getIconFileName(value), unless that name is empty, "." or "..". Download errors
+// are ignored; the record is unchanged.
 void postProcess(const std::string& baseFolder, const Configuration& configuration,
                  const Downloader& download = DownloadFile);
 

@@ -58,12 +58,24 @@ TEST(PostProcess, OnlyValuesStartingWithLowerCaseHttp) {
 
 TEST(PostProcess, FailuresAreIgnoredAndTheRestStillRun) {
   Configuration configuration;
-  configuration.IconFile = "https://cdn/icons/";  // names no file
+  configuration.IconFile = "https://cdn/icons/tray.ico";
   configuration.MacIconFile = "https://cdn/tray.png";
   FakeDownloader fake{.calls = {}, .answer = Fail("unexpected status code 404")};
   postProcess("/base/", configuration, fake.Function());
-  EXPECT_EQ(fake.calls, (std::vector<Call>{{"https://cdn/icons/", "/base"},
+  EXPECT_EQ(fake.calls, (std::vector<Call>{{"https://cdn/icons/tray.ico", "/base/tray.ico"},
                                            {"https://cdn/tray.png", "/base/tray.png"}}));
+}
+
+// Such a name would have the download replace the resource folder or its parent.
+TEST(PostProcess, AnAddressThatNamesNoFileIsNotFetched) {
+  Configuration configuration;
+  configuration.IconFile = "https://cdn/icons/";
+  configuration.MacIconFile = "https://cdn/.";
+  configuration.IconFileNotification = "http://cdn/..?v=1";
+  configuration.RebootNotificationIconFile = "https://cdn/ok.png";
+  FakeDownloader fake;
+  postProcess("/base", configuration, fake.Function());
+  EXPECT_EQ(fake.calls, (std::vector<Call>{{"https://cdn/ok.png", "/base/ok.png"}}));
 }
 
 class LoadConfigurationTest : public ::testing::Test {

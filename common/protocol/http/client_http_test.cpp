@@ -94,6 +94,7 @@ TEST(ClientRead, HeaderNamesArriveCanonical) {
 TEST(ClientRead, AMessageThatCannotBeReadCompletelyIsAnError) {
   const std::vector<std::pair<std::string, std::string>> cases = {
       {"HTTP/1.1 200 OK\r\nContent-Length: 10\r\n\r\nabc", "partial message"},
+      {"HTTP/1.1 200 OK\r\nContent-Length: 16126584147974144\r\n\r\nabc", "partial message"},
       {"HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n5\r\nab", "partial message"},
       {"HTTP/1.1 200 OK\r\nConnection: close\r\n", "partial message"},
       {"nonsense\r\n\r\n", "bad version"},

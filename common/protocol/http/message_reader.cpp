@@ -1,8 +1,10 @@
 #include "common/protocol/http/message_reader.h"
 
+#include <algorithm>
 #include <boost/asio/buffer.hpp>
 #include <boost/beast/http/parser.hpp>
-#include <boost/beast/http/string_body.hpp>
+#include <boost/beast/http/message.hpp>
+#include <boost/optional.hpp>
 #include <cstdint>
 #include <limits>
 #include <string_view>
@@ -18,6 +20,44 @@ namespace beast_http = boost::beast::http;
 constexpr std::uint32_t kHeaderLimit = 1 << 20;
 
 std::string_view Std(boost::beast::string_view text) { return {text.data(), text.size()}; }
+
+// A body kept as text that grows with the bytes that arrive. Beast's own string body reserves
+// the whole declared Content-Length at once, so a peer that merely claims a huge body would end
+// the process for want of memory; here a false length just leaves the body incomplete.
+struct GrowingStringBody {
+  using value_type = std::string;
+
+  class reader {
+   public:
+    static constexpr std::uint64_t kFirstReserve = 64 * 1024;
+
+    template <bool isRequest, class Fields>
+    reader(beast_http::header<isRequest, Fields>&, value_type& body) : body_(body) {}
+
+    void init(const boost::optional<std::uint64_t>& length, boost::beast::error_code& ec) {
+      if (length) body_.reserve(static_cast<std::size_t>(std::min(*length, kFirstReserve)));
+      ec = {};
+    }
+
+    template <class ConstBufferSequence>
+    std::size_t put(const ConstBufferSequence& buffers, boost::beast::error_code& ec) {
+      std::size_t added = 0;
+      for (auto it = boost::asio::buffer_sequence_begin(buffers);
+           it != boost::asio::buffer_sequence_end(buffers); ++it) {
+        const boost::asio::const_buffer buffer = *it;
+        body_.append(static_cast<const char*>(buffer.data()), buffer.size());
+        added += buffer.size();
+      }
+      ec = {};
+      return added;
+    }
+
+    void finish(boost::beast::error_code& ec) { ec = {}; }
+
+   private:
+    value_type& body_;
+  };
+};
 
 // Runs the parser over the buffer, reading more as needed, until the message is complete.
 // False when the stream ended before the first byte.
@@ -69,7 +109,7 @@ std::string RequestIdOf(const Headers& headers) {
 }  // namespace
 
 Result<std::optional<Request>> ReadRequest(ReadBuffer& in) {
-  beast_http::request_parser<beast_http::string_body> parser;
+  beast_http::request_parser<GrowingStringBody> parser;
   auto fed = Feed(parser, in);
   if (!fed) return Fail(fed.error());
   if (!*fed) return std::optional<Request>();
@@ -82,7 +122,7 @@ Result<std::optional<Request>> ReadRequest(ReadBuffer& in) {
 }
 
 Result<Response> ReadResponse(ReadBuffer& in) {
-  beast_http::response_parser<beast_http::string_body> parser;
+  beast_http::response_parser<GrowingStringBody> parser;
   auto fed = Feed(parser, in);
   if (!fed) return Fail(fed.error());
   if (!*fed) return Fail("end of stream before a response");

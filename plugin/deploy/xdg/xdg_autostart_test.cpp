@@ -80,6 +80,18 @@ TEST(XdgAutostartTest, EnableReplacesTheFileAndDisableDeletesIt) {
   EXPECT_TRUE(again.error().Text().starts_with("remove ")) << again.error().Text();
 }
 
+// The entry is written as root: a link planted at its name is replaced, not written through.
+TEST(XdgAutostartTest, EnableReplacesAPlantedLinkInsteadOfFollowingIt) {
+  ScratchDir root;
+  root.Write("victim", "precious");
+  root.Write(std::string(kFolder) + "/.keep", "");
+  ASSERT_EQ(::symlink((root.path() / "victim").c_str(), (root.path() / kEntry).c_str()), 0);
+  ASSERT_TRUE(initXdgAutostartAppBelow(SystemRoot{root.path()})("/opt/t", "tray")->Enable());
+  EXPECT_EQ(root.Read("victim"), "precious");
+  EXPECT_FALSE(std::filesystem::is_symlink(root.path() / kEntry));
+  EXPECT_EQ(root.Read(kEntry), *autostartDesktopEntry("/opt/t/tray"));
+}
+
 // A failed Enable leaves no partial entry and no temporary file behind.
 TEST(XdgAutostartTest, EnableFailuresAreErrors) {
   struct Case {
