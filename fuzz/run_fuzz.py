@@ -41,13 +41,14 @@ def run_one(build, name, seconds):
     command = [str(program), f"-max_total_time={seconds}", "-timeout=30", "-rss_limit_mb=2048",
                "-print_final_stats=1", f"-artifact_prefix={artifacts}/", str(corpus),
                str(SEEDS / name)]
+    earlier = set(artifacts.iterdir())
     started = time.monotonic()
     with open(log, "wb") as out:
         process = subprocess.Popen(command, stdout=out, stderr=subprocess.STDOUT, env=env)
         _, status, usage = os.wait4(process.pid, 0)
     text = log.read_text(errors="replace")
     executed = re.findall(r"stat::number_of_executed_units:\s*(\d+)", text)
-    crashes = sorted(p.name for p in artifacts.iterdir())
+    crashes = sorted(p.name for p in set(artifacts.iterdir()) - earlier)
     return {
         "harness": name,
         "wall_seconds": round(time.monotonic() - started, 1),

@@ -146,6 +146,36 @@ TEST_F(ExtractArchive, ReplaceFilesMovesTheExecutableAsideFirst) {
   EXPECT_EQ(ReadFile(Dst() / "MacOS" / "TelloraTray.bak"), "old");
 }
 
+// Archives that can't be installed: what extraction reports, and nothing written.
+TEST(BadInput, InstallArchives) {
+  std::string zip;
+  {
+    ScratchDir scratch;
+    WriteZip(scratch.path() / "good.zip", {{"version", "1"}, {"MacOS/TelloraTray", "exe"}});
+    zip = ReadFile(scratch.path() / "good.zip");
+  }
+  struct Row {
+    std::string name;
+    std::string bytes;
+    std::string error;
+  };
+  const Row rows[] = {
+      {"empty file", "", "zip file open: Not a zip archive"},
+      {"not an archive", "just some text, no archive", "zip file open: Not a zip archive"},
+      {"cut in half", zip.substr(0, zip.size() / 2), "zip file open: Not a zip archive"},
+      {"its directory cut off", zip.substr(0, zip.size() - 10), "zip file open: Not a zip archive"},
+  };
+  for (const Row& row : rows) {
+    ScratchDir scratch;
+    WriteFile(scratch.path() / "tray.zip", row.bytes);
+    const fs::path dst = scratch.path() / "Tray.app";
+    auto extracted = extractArchive((scratch.path() / "tray.zip").string(), dst.string(), true);
+    ASSERT_FALSE(extracted) << row.name;
+    EXPECT_EQ(extracted.error().Text(), row.error) << row.name;
+    EXPECT_FALSE(fs::exists(dst)) << row.name;
+  }
+}
+
 TEST(RemoveBakFiles, DeletesBakFilesInEveryFolderAndKeepsFolders) {
   ScratchDir scratch;
   const fs::path root = scratch.path() / "Contents";

@@ -105,6 +105,8 @@ class PosixDatagramSocket final : public DatagramSocket {
   const Endpoint local_;
 };
 
+constexpr int kReceiveBufferBytes = 4 << 20;
+
 }  // namespace
 
 Result<SocketPtr> ListenUDP(const Endpoint& address) {
@@ -114,6 +116,11 @@ Result<SocketPtr> ListenUDP(const Endpoint& address) {
   if (::fcntl(fd.Get(), F_SETFD, FD_CLOEXEC) != 0) {
     return Fail(SystemError("listen udp", address, errno));
   }
+  // Room for a burst: a tray that floods the port fills a default-sized queue in an instant,
+  // and whatever arrives while it is full is lost, other trays' polls included. The system
+  // may grant less (its limit for sockets); that is no failure.
+  const int receiveBuffer = kReceiveBufferBytes;
+  ::setsockopt(fd.Get(), SOL_SOCKET, SO_RCVBUF, &receiveBuffer, sizeof receiveBuffer);
   const sockaddr_in wanted = ToSockaddr(address);
   if (::bind(fd.Get(), reinterpret_cast<const sockaddr*>(&wanted), sizeof wanted) != 0) {
     return Fail(SystemError("listen udp", address, errno));

@@ -19,6 +19,9 @@ Result<std::unique_ptr<PluginProcess>> PluginProcess::Start(
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addchdir_np(&actions, workingDirectory.c_str());
+  // Only the standard streams, as an agent would hand over: the simulator's own sockets are
+  // none of the plugin's business, and the checks look for descriptors the plugin leaks.
+  posix_spawn_file_actions_addclosefrom_np(&actions, 3);
   std::unique_ptr<PluginProcess> process(new PluginProcess());
   int failed = posix_spawn(&process->pid_, argv[0], &actions, nullptr, argv.data(), environ);
   posix_spawn_file_actions_destroy(&actions);

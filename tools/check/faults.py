@@ -135,15 +135,15 @@ def logger_closed(agent_sim, loadgen, scratch):
 def fill(folder):
     """Fills the file system of `folder`; the filler file's path."""
     filler = folder / "filler"
-    with open(filler, "wb") as out:
-        block = b"\0" * 4096
-        try:
-            while True:
-                out.write(block)
-                out.flush()
-        except OSError as error:
-            if error.errno != errno.ENOSPC:
-                raise
+    fd = os.open(filler, os.O_WRONLY | os.O_CREAT | os.O_TRUNC, 0o644)
+    try:
+        while True:
+            os.write(fd, b"\0" * 4096)
+    except OSError as error:
+        if error.errno != errno.ENOSPC:
+            raise
+    finally:
+        os.close(fd)
     return filler
 
 
@@ -165,6 +165,14 @@ def queue_folder(agent_sim, loadgen, scratch):
     (work / "log").mkdir()
     subprocess.run(["mount", "-t", "tmpfs", "-o", "size=64m", "tmpfs", str(work / "log")],
                    check=True)
+    try:
+        return queue_folder_faults(agent_sim, work, checks)
+    finally:
+        subprocess.run(["umount", "--lazy", str(work / "log")])
+        subprocess.run(["umount", "--lazy", str(work)])
+
+
+def queue_folder_faults(agent_sim, work, checks):
     error_entry = "MessageQueueSave WriteFile error"
     with PluginSession(agent_sim, work) as session:
         checks.expect(session.send_message("before") == (200, b"SENT"), "a message is queued")
@@ -197,8 +205,6 @@ def queue_folder(agent_sim, loadgen, scratch):
         checks.expect(not [p for p in work.iterdir() if ".tmp-" in p.name],
                       "no temporary file is left behind")
         checks.expect(session.stop() == 0, "the plugin ends normally on shutdown")
-    subprocess.run(["umount", str(work / "log")])
-    subprocess.run(["umount", str(work)])
     return checks.failed
 
 

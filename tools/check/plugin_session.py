@@ -127,7 +127,7 @@ class PluginSession:
         state = self.queue()
         current = [m["Event"]["Parameters"].get("id") for m in (state.get("MessageMap") or {}).values()]
         future = [m["Event"]["Parameters"].get("id") for m in (state.get("FutureMessages") or [])]
-        return set(current) | set(future)
+        return (set(current) | set(future)) - {None}  # control events carry no id
 
     def reply_of(self, message_id, user=USER):
         for message in (self.queue().get("MessageMap") or {}).values():
@@ -147,11 +147,16 @@ class PluginSession:
         """(status, body) of one agent request, or None when the plugin gave no answer."""
         head = (f"POST {path} HTTP/1.1\r\nHost: \r\nContent-Length: {len(body)}\r\n"
                 f"X-Request-Id: {request_id}\r\n\r\n").encode()
+        return self.raw(head + body, timeout)
+
+    def raw(self, data, timeout=10):
+        """(status, body) of the plugin's answer to `data` on one connection, or None."""
         try:
             with socket.socket(socket.AF_UNIX, socket.SOCK_STREAM) as connection:
                 connection.settimeout(timeout)
                 connection.connect(str(self.work / "agent-to-plugin.sock"))
-                connection.sendall(head + body)
+                connection.sendall(data)
+                connection.shutdown(socket.SHUT_WR)
                 answer = b""
                 while chunk := connection.recv(65536):
                     answer += chunk
@@ -188,6 +193,15 @@ class PluginSession:
 
     def descriptors(self):
         return sorted(int(fd) for fd in os.listdir(f"/proc/{self.pid}/fd"))
+
+    def lasting_descriptors(self, samples=20):
+        """The descriptors open throughout a short while: those a request in flight opens
+        for a moment (a connection to the agent, a library being read) are left out."""
+        lasting = set(self.descriptors())
+        for _ in range(samples):
+            time.sleep(0.05)
+            lasting &= set(self.descriptors())
+        return sorted(lasting)
 
     def descriptors_without_cloexec(self):
         """Descriptors above the standard three that a started program would inherit."""

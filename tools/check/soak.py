@@ -4,9 +4,8 @@
     soak.py AGENT_SIM LOADGEN [--agent-requests N] [--polls N]
 
 Starts the plugin under the agent simulator in a folder in memory (/dev/shm when there is one,
-so that the queue's saves cost no disk), then sends N agent requests (messages with a few
-dozen ids in turn, deletions, close-notification requests, unknown paths and bodies that are
-not JSON) while tellora-loadgen sends N list requests as 50 trays. Every agent request must be
+so that the queue's saves cost no disk), then sends N agent requests (see agent_request for
+the mix) while tellora-loadgen sends N list requests as 50 trays. Every agent request must be
 answered, and every poll; after a warm-up of a tenth of the work, the plugin's resident memory
 may grow by at most 2 MiB and its open descriptors must stay the same. No descriptor beyond
 the standard three may lack close-on-exec. Exits 1 when any of that fails.
@@ -30,22 +29,32 @@ TRAYS = 50
 
 
 def agent_request(session, n):
-    """One request of the mix; True when it was answered as it should be."""
-    kind = n % 10
-    if kind < 6:
-        answer = session.request("/sendMessage", message_body(f"soak-{n % 40}", f"text {n}"))
-        return answer == (200, b"SENT")
-    if kind == 6:
-        body = json.dumps({"icon": "_DELETE_", "messageID": f"soak-{(n + 7) % 40}"}).encode()
-        answer = session.request("/sendMessage", body)
+    """One request of the mix; True when it was answered as it should be.
+
+    Every tenth request reaches a listener: messages (with forty ids in turn), deletions,
+    close-notification requests and message bodies that are not JSON. Each of those also has
+    the tray checked in every session, which takes the system some milliseconds, so the rest
+    of the mix are requests that end in the router or the parser: unknown paths and bytes that
+    are no HTTP.
+    """
+    if n % 10 == 0:
+        kind = (n // 10) % 5
+        if kind < 2:
+            answer = session.request("/sendMessage", message_body(f"soak-{n % 40}", f"text {n}"))
+            return answer == (200, b"SENT")
+        if kind == 2:
+            body = json.dumps({"icon": "_DELETE_", "messageID": f"soak-{(n + 7) % 40}"}).encode()
+            answer = session.request("/sendMessage", body)
+        elif kind == 3:
+            answer = session.request("/closeNotification")
+        else:
+            answer = session.request("/sendMessage", b'{"message": ')
+            return answer is not None and answer[0] == 500
         return answer is not None and answer[0] == 200
-    if kind == 7:
-        answer = session.request("/closeNotification")
-        return answer is not None and answer[0] == 200
-    if kind == 8:
+    if n % 2:
         answer = session.request(f"/no/such/path/{n}")
         return answer is not None and answer[0] == 404
-    answer = session.request("/sendMessage", b'{"message": ')
+    answer = session.raw(b"\x01\x02 not http " + str(n).encode() + b"\r\n\r\n")
     return answer is not None and answer[0] == 500
 
 
@@ -78,10 +87,13 @@ def main():
                 if not agent_request(session, n):
                     unanswered.append(n)
                 if n + 1 == warm_up:
-                    baseline = (session.rss_kib(), session.descriptors())
+                    baseline = (session.rss_kib(), session.lasting_descriptors())
+                if (n + 1) % warm_up == 0:
+                    print(f"soak: {n + 1} agent requests, resident memory {session.rss_kib()} "
+                          f"KiB, {len(session.descriptors())} descriptors", flush=True)
             agent_seconds = time.monotonic() - started
             loadgen.wait()
-            final = (session.rss_kib(), session.descriptors())
+            final = (session.rss_kib(), session.lasting_descriptors())
             leaking = session.descriptors_without_cloexec()
             load = json.loads(report.read_text()) if loadgen.returncode == 0 else {}
             status = session.stop()

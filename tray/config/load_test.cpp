@@ -117,6 +117,51 @@ TEST_F(LoadConfigurationTest, InvalidContentIsTheDecodingErrorAndNothingIsFetche
   EXPECT_TRUE(fake_.calls.empty());
 }
 
+// What a damaged configuration file gives: the error the tray logs, and nothing fetched.
+TEST(BadInput, TrayConfigurationFiles) {
+  struct Row {
+    std::string name;
+    std::string content;
+    std::string error;
+  };
+  const Row rows[] = {
+      {"empty", "",
+       "malformed JSON: parse error at line 1, column 1: syntax error while parsing value - "
+       "unexpected end of input; expected '[', '{', or a literal"},
+      {"not JSON", "not json",
+       "malformed JSON: parse error at line 1, column 2: syntax error while parsing value - "
+       "invalid literal; last read: 'no'"},
+      {"an array", "[]", "cannot decode array into value of type record"},
+      {"a number for a flag", R"({"MacIconFile": "http://x/a.png", "QAMode": 1})",
+       "cannot decode number into field QAMode of type boolean"},
+      {"a menu that is no list", R"({"Menu": {"Title": "a"}})",
+       "cannot decode object into field Menu of type list of record"},
+      {"a parameter that is no text", R"({"Menu": [{"Parameters": {"Command": 5}}]})",
+       "cannot decode object into field Menu.Parameters: type must be string, but is number"},
+      {"invalid UTF-8", "{\"IconTooltip\": \"\xff\"}",
+       "malformed JSON: parse error at line 1, column 18: syntax error while parsing value - "
+       "invalid string: ill-formed UTF-8 byte; last read: '\"\xFF'"},
+      {"nested 100000 deep", std::string(100000, '['),
+       "malformed JSON: parse error at line 1, column 100001: syntax error while parsing value "
+       "- unexpected end of input; expected '[', '{', or a literal"},
+  };
+  ScratchFolder scratch;
+  TestLog log;
+  FakeDownloader fake;
+  for (const Row& row : rows) {
+    const std::string file = scratch.Write("configuration.json", row.content);
+    auto loaded = loadConfiguration(scratch.File("user"), file, log.log, fake.Function());
+    ASSERT_FALSE(loaded) << row.name;
+    EXPECT_EQ(loaded.error().Text(), row.error) << row.name;
+  }
+  const std::string folder = scratch.File("a-folder");
+  std::filesystem::create_directories(folder);
+  auto loaded = loadConfiguration(scratch.File("user"), folder, log.log, fake.Function());
+  ASSERT_FALSE(loaded);
+  EXPECT_EQ(loaded.error().Text(), "read " + folder + ": Is a directory");
+  EXPECT_TRUE(fake.calls.empty());
+}
+
 TEST_F(LoadConfigurationTest, UsesThePublishedResourcePaths) {
   resources::ResourceTestFolders folders;
   // Nothing listens on port 1: the real download fails at once and is ignored.
