@@ -35,10 +35,9 @@ struct Fixture {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace tellora;
   static fuzz::Fixture fixture;
-  fuzz::WriteFile(plugin::config::AgentCoreConfigPath(fixture.program),
-                  fuzz::AsText(data, size));
-  auto config = plugin::config::ReadAgentCoreConfig(fixture.program, fixture.log, "txn",
-                                                    fixture.holder);
+  fuzz::WriteFile(plugin::config::AgentCoreConfigPath(fixture.program), fuzz::AsText(data, size));
+  auto config =
+      plugin::config::ReadAgentCoreConfig(fixture.program, fixture.log, "txn", fixture.holder);
   // A value is built only from a key, and never holds the key's text.
   if (config && !config->GetHelpDeskChatAuth().empty() && config->PrivateKey.empty()) ::abort();
   return 0;

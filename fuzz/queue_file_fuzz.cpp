@@ -1,8 +1,9 @@
 // The queue file at start: whatever it holds, the queue loads (or sets the file aside), serves
 // a user, and saves a file that loads back to the same state.
+#include <date/tz.h>
+
 #include <cstddef>
 #include <cstdint>
-#include <date/tz.h>
 
 #include "fuzz/fuzz_support.h"
 #include "plugin/queue/message_queue.h"

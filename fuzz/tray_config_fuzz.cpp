@@ -21,8 +21,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   auto download = [](const std::string&, const std::string& fileName) -> Status {
     const fs::path target(fileName);
     const std::string name = target.filename().string();
-    if (target.parent_path() != resources || name.empty() || name == "." || name == "..")
-      ::abort();
+    if (target.parent_path() != resources || name.empty() || name == "." || name == "..") ::abort();
     return Fail("no downloads while fuzzing");
   };
   auto loaded = tray::config::loadConfiguration(resources.string(), file.string(), log, download);

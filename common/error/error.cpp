@@ -19,8 +19,7 @@ std::string ShortPlace(const SourceLocation& where) {
 
 }  // namespace
 
-Error::Error(std::string text, SourceLocation where)
-    : text_(std::move(text)), where_(where) {}
+Error::Error(std::string text, SourceLocation where) : text_(std::move(text)), where_(where) {}
 
 Error Error::Wrap(const Error& cause, std::string_view context, SourceLocation where) {
   Error wrapped(std::string(context) + ": " + cause.text_, where);

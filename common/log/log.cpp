@@ -62,8 +62,8 @@ Log::Log(std::unique_ptr<Settings> settings, std::shared_ptr<Writer> writer,
 Log::~Log() = default;
 
 void Log::Write(const LogLevel& level, std::string_view txn, const RequestContext* ctx,
-                const SourceLocation& where, const std::string_view* code,
-                std::string_view format, std::span<const fmt::Arg> args) {
+                const SourceLocation& where, const std::string_view* code, std::string_view format,
+                std::span<const fmt::Arg> args) {
   // The code joins the format, so "%v" with 3 under code X1 reads "X1 3".
   const std::string message =
       code == nullptr ? fmt::FormatArgs(format, args)

@@ -193,16 +193,16 @@ class Log {
 
   template <class... A>
   void Emit(const LogLevel& level, std::string_view txn, const RequestContext* ctx,
-            const SourceLocation& where, const std::string_view* code,
-            std::string_view format, const A&... args) {
+            const SourceLocation& where, const std::string_view* code, std::string_view format,
+            const A&... args) {
     if (level.order > order_.load(std::memory_order_relaxed)) return;
     const std::array<fmt::Arg, sizeof...(A)> erased{fmt::Arg(args)...};
     Write(level, txn, ctx, where, code, format, erased);
   }
 
   void Write(const LogLevel& level, std::string_view txn, const RequestContext* ctx,
-             const SourceLocation& where, const std::string_view* code,
-             std::string_view format, std::span<const fmt::Arg> args);
+             const SourceLocation& where, const std::string_view* code, std::string_view format,
+             std::span<const fmt::Arg> args);
   // Takes a new configuration in place and reopens the output (Update).
   void Reconfigure(Config config);
 

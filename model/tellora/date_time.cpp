@@ -159,8 +159,8 @@ std::optional<std::chrono::sys_time<std::chrono::nanoseconds>> ToInstant(const D
   const sys_days day = year(date.year) / month(static_cast<unsigned>(date.month)) /
                        std::chrono::day(static_cast<unsigned>(date.day));
   // Whole seconds first: they reach every year a date may have without overflowing.
-  const sys_seconds whole = day + hours(date.hour) + minutes(date.minute) +
-                            seconds(date.second) - seconds(date.offsetSeconds);
+  const sys_seconds whole = day + hours(date.hour) + minutes(date.minute) + seconds(date.second) -
+                            seconds(date.offsetSeconds);
   using Limits = std::numeric_limits<nanoseconds::rep>;
   constexpr seconds kEarliest{Limits::min() / 1'000'000'000 + 1};
   constexpr seconds kLatest{Limits::max() / 1'000'000'000 - 1};

@@ -69,7 +69,8 @@ Status moveAside(const Folder& folder, const std::string& name, const std::strin
 
 // Opens (creating it when missing) the folder `name` in `parent`, never through a symbolic
 // link: a link or a file in its place is moved aside first.
-Result<Folder> openSubfolder(const Folder& parent, const std::string& name, const std::string& path) {
+Result<Folder> openSubfolder(const Folder& parent, const std::string& name,
+                             const std::string& path) {
   if (::mkdirat(parent.fd(), name.c_str(), kFolderMode) != 0 && errno != EEXIST) {
     const int code = errno;
     return Fail(systemError("mkdir", path, code));

@@ -101,8 +101,7 @@ TEST(ServerReceive, BrokenRequestsGiveTheParserError) {
       {"POST /send HTTP/1.1\r\nHost: x\r\n", "partial message"},
       {"POST /send HTTP/1.1\r\nContent-Length: x\r\n\r\n", "bad Content-Length"},
       // A length claimed but never sent costs no memory up front.
-      {"POST /send HTTP/1.1\r\nContent-Length: 16126584147974144\r\n\r\nabc",
-       "partial message"},
+      {"POST /send HTTP/1.1\r\nContent-Length: 16126584147974144\r\n\r\nabc", "partial message"},
   };
   for (const auto& [bytes, text] : cases) {
     auto request = Receive(bytes);
