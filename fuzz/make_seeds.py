@@ -55,6 +55,9 @@ def agent_requests():
         "unknown_path": b"\x00" + http_request(b"/nowhere", b"{}"),
         "two_requests": b"\x00" + http_request(b"/shutdown", b"") + http_request(b"/refreshConfig", b""),
         "bad_json": b"\x00" + http_request(b"/sendMessage", b'{"title":'),
+        # Found by fuzzing: a claimed length must not be reserved up front.
+        "huge_length": b"\x00POST /sendMessage HTTP/1.1\r\nContent-Length: 16126584147974144"
+                       b"\r\n\r\nabc",
     }
 
 
@@ -66,6 +69,7 @@ def agent_responses():
         "to_end": b"\x00HTTP/1.1 500 Internal Server Error\r\nx-request-id: t\r\n\r\nfailed",
         "no_body": b"\x01HTTP/1.1 204 No Content\r\n\r\n",
         "two": b"\x00" + ok + ok,
+        "huge_length": b"\x00HTTP/1.1 200 OK\r\nContent-Length: 16126584147974144\r\n\r\nOK",
     }
 
 

@@ -48,7 +48,11 @@ def run_one(build, name, seconds):
         _, status, usage = os.wait4(process.pid, 0)
     text = log.read_text(errors="replace")
     executed = re.findall(r"stat::number_of_executed_units:\s*(\d+)", text)
-    crashes = sorted(p.name for p in set(artifacts.iterdir()) - earlier)
+    found = sorted(p.name for p in set(artifacts.iterdir()) - earlier)
+    # libFuzzer also keeps inputs that merely ran slowly (on a busy machine, often); those
+    # are listed apart from crashes, leaks, time-outs and running out of memory.
+    crashes = [name for name in found if not name.startswith("slow-unit-")]
+    slow = [name for name in found if name.startswith("slow-unit-")]
     return {
         "harness": name,
         "wall_seconds": round(time.monotonic() - started, 1),
@@ -56,6 +60,7 @@ def run_one(build, name, seconds):
         "executions": int(executed[-1]) if executed else 0,
         "exit_status": os.waitstatus_to_exitcode(status),
         "crashes": crashes,
+        "slow_units": slow,
         "log": str(log),
     }
 
@@ -89,6 +94,8 @@ def main():
         crashed = r["exit_status"] != 0 or r["crashes"]
         failed |= bool(crashed)
         note = "0" if not crashed else f"{len(r['crashes'])} (exit {r['exit_status']}; see {r['log']})"
+        if r["slow_units"]:
+            note += f", {len(r['slow_units'])} slow inputs kept"
         print(f"{r['harness']:<24} {r['cpu_minutes']:>8.2f} {ledger[r['harness']]['cpu_minutes']:>8.2f} "
               f"{r['executions']:>12} {rate:>8.0f}  {note}")
     print(f"'total' is the CPU time of every run recorded in {ledger_path}")

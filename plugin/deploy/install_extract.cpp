@@ -68,7 +68,7 @@ Status moveAside(const Folder& folder, const std::string& name, const std::strin
 }
 
 // Opens (creating it when missing) the folder `name` in `parent`, never through a symbolic
-// link: a link or a file in its place is moved aside first.
+// link: a link in its place is moved aside first. Anything else that is not a folder fails.
 Result<Folder> openSubfolder(const Folder& parent, const std::string& name,
                              const std::string& path) {
   if (::mkdirat(parent.fd(), name.c_str(), kFolderMode) != 0 && errno != EEXIST) {
@@ -77,19 +77,20 @@ Result<Folder> openSubfolder(const Folder& parent, const std::string& name,
   }
   Folder folder(::openat(parent.fd(), name.c_str(), kFolderFlags));
   if (folder.fd() >= 0) return folder;
-  if (errno != ELOOP && errno != ENOTDIR) {
-    const int code = errno;
-    return Fail(systemError("open", path, code));
-  }
+  const int code = errno;
+  struct stat info {};
+  const bool link = ::fstatat(parent.fd(), name.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0 &&
+                    S_ISLNK(info.st_mode);
+  if (!link) return Fail(systemError(code == ENOTDIR ? "mkdir" : "open", path, code));
   if (auto moved = moveAside(parent, name, path); !moved) return Fail(moved.error());
   if (::mkdirat(parent.fd(), name.c_str(), kFolderMode) != 0) {
-    const int code = errno;
-    return Fail(systemError("mkdir", path, code));
+    const int failed = errno;
+    return Fail(systemError("mkdir", path, failed));
   }
   Folder made(::openat(parent.fd(), name.c_str(), kFolderFlags));
   if (made.fd() < 0) {
-    const int code = errno;
-    return Fail(systemError("open", path, code));
+    const int failed = errno;
+    return Fail(systemError("open", path, failed));
   }
   return made;
 }
