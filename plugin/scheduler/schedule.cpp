@@ -98,7 +98,10 @@ Result<ScheduleRule> ParseRule(std::string_view text) {
   return ScheduleRule{*fields};
 }
 
-Time NextEvery(seconds interval, Time start, Time after) {
+// nullopt for an interval longer than the search reaches: the run after it would lie beyond
+// kSearchYears, and possibly beyond what a time point can hold.
+std::optional<Time> NextEvery(seconds interval, Time start, Time after) {
+  if (interval > std::chrono::days(kSearchYears * 366)) return std::nullopt;
   const Time origin = std::chrono::floor<seconds>(start);
   const auto periods = after < origin ? 1 : (after - origin) / interval + 1;
   return origin + periods * interval;

@@ -42,7 +42,7 @@ struct ScheduleRule;  // what the text asks for; schedule.cpp
 class Schedule {
  public:
   // The first run strictly after `after`; nullopt when there is none within the next
-  // kSearchYears years, for instance "0 0 30 2 *".
+  // kSearchYears years, for instance "0 0 30 2 *" or "@every 9000d".
   std::optional<Time> Next(Time after) const;
 
   // This schedule with "@every" counted from `start`; other schedules are unchanged.

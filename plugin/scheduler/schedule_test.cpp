@@ -90,6 +90,11 @@ TEST(ScheduleTest, EveryCountsFromItsStart) {
   EXPECT_EQ(every->StartingAt(start).Next(start - 5h), start + 1h);
   // Without a start, one interval after the time asked about, in whole seconds.
   EXPECT_EQ(every->Next(start + 10500ms), start + 10s + 1h);
+
+  // Longer than the search reaches; this one would also pass what a time point holds.
+  auto centuries = Parse("@every 5000341394s");
+  ASSERT_TRUE(centuries);
+  EXPECT_EQ(centuries->StartingAt(start).Next(start), std::nullopt);
 }
 
 TEST(ScheduleTest, FieldsWithoutZoneAreReadInTheLocalZone) {
