@@ -4,6 +4,7 @@
 #include <grp.h>
 #include <signal.h>
 #include <sys/resource.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -121,20 +122,30 @@ void ResetSignals() {
   ::sigprocmask(SIG_SETMASK, &none, nullptr);
 }
 
+// The system calls themselves, not the C library's wrappers: those hand the new identity to
+// every thread of the process through the library's list of threads, which a copy of a
+// threaded process may still carry (a copy made by a fork that ran no fork handlers), and
+// then wait forever for threads that are not there. This process has one thread.
+int SetGroups(const std::vector<gid_t>& groups) {
+  return static_cast<int>(::syscall(SYS_setgroups, groups.size(), groups.data()));
+}
+int SetGid(gid_t gid) { return static_cast<int>(::syscall(SYS_setgid, gid)); }
+int SetUid(uid_t uid) { return static_cast<int>(::syscall(SYS_setuid, uid)); }
+
 // Gives up the caller's groups and user for the session user's, and proves there
 // is no way back: a process that could become root again must not run.
 void DropRights(const Plan& plan, int fd) {
   // A plugin run by the session's own user (on a developer's desktop, say) has no other
   // rights to give up, and no right to change its groups.
   if (::geteuid() != 0 && ::getuid() == plan.uid && ::geteuid() == plan.uid) return;
-  if (::setgroups(plan.groups.size(), plan.groups.data()) != 0) Report(fd, kSetgroups, errno);
-  if (::setgid(plan.gid) != 0) Report(fd, kSetgid, errno);
-  if (::setuid(plan.uid) != 0) Report(fd, kSetuid, errno);
+  if (SetGroups(plan.groups) != 0) Report(fd, kSetgroups, errno);
+  if (SetGid(plan.gid) != 0) Report(fd, kSetgid, errno);
+  if (SetUid(plan.uid) != 0) Report(fd, kSetuid, errno);
   if (::getuid() != plan.uid || ::geteuid() != plan.uid || ::getgid() != plan.gid ||
       ::getegid() != plan.gid) {
     Report(fd, kIdentity, EPERM);
   }
-  if (plan.uid != 0 && ::setuid(0) == 0) Report(fd, kIdentity, EPERM);
+  if (plan.uid != 0 && SetUid(0) == 0) Report(fd, kIdentity, EPERM);
 }
 
 void StandardStreamsToNull(int fd) {
