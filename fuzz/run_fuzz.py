@@ -71,21 +71,25 @@ def main():
     parser.add_argument("--seconds", type=int, default=60)
     parser.add_argument("--jobs", type=int, default=os.cpu_count() or 1)
     parser.add_argument("harnesses", nargs="*")
-    args = parser.parse_args()
+    args = parser.parse_intermixed_args()
     build = args.build.resolve()
     names = args.harnesses or sorted(p.name for p in SEEDS.iterdir() if p.is_dir())
 
     print(f"fuzz: {len(names)} harnesses, {args.seconds} s each, {args.jobs} at a time")
-    with concurrent.futures.ThreadPoolExecutor(args.jobs) as pool:
-        results = list(pool.map(lambda n: run_one(build, n, args.seconds), names))
-
     ledger_path = build / "fuzz-ledger.json"
     ledger = json.loads(ledger_path.read_text()) if ledger_path.exists() else {}
-    for result in results:
-        entry = ledger.setdefault(result["harness"], {"cpu_minutes": 0.0, "executions": 0})
-        entry["cpu_minutes"] = round(entry["cpu_minutes"] + result["cpu_minutes"], 2)
-        entry["executions"] += result["executions"]
-    ledger_path.write_text(json.dumps(ledger, indent=2) + "\n")
+    results = []
+    with concurrent.futures.ThreadPoolExecutor(args.jobs) as pool:
+        runs = [pool.submit(run_one, build, name, args.seconds) for name in names]
+        # The ledger is written as each harness ends, so that a run cut short still counts.
+        for run in concurrent.futures.as_completed(runs):
+            result = run.result()
+            results.append(result)
+            entry = ledger.setdefault(result["harness"], {"cpu_minutes": 0.0, "executions": 0})
+            entry["cpu_minutes"] = round(entry["cpu_minutes"] + result["cpu_minutes"], 2)
+            entry["executions"] += result["executions"]
+            ledger_path.write_text(json.dumps(ledger, indent=2) + "\n")
+    results.sort(key=lambda r: r["harness"])
 
     print(f"{'harness':<24} {'CPU min':>8} {'total':>8} {'executions':>12} {'exec/s':>8}  crashes")
     failed = False
