@@ -13,15 +13,13 @@ one line per row; exits 1 when any row failed.
 
 import json
 import os
-import socket
 import subprocess
 import sys
 import tempfile
-import time
 from pathlib import Path
 
 sys.path.insert(0, str(Path(__file__).resolve().parent))
-from plugin_session import (TRAY_PORT, USER, PluginSession, message_body,  # noqa: E402
+from plugin_session import (TRAY_PORT, USER, PluginSession,  # noqa: E402
                             reply_event, wait_until)
 
 
