@@ -153,6 +153,13 @@ def queue_folder(agent_sim, loadgen, scratch):
         print("skipped queue-folder: mounting a small file system needs root")
         return 0
     if os.environ.get("TELLORA_CHECK_IN_NAMESPACE") != "1":
+        # A container may refuse mount namespaces or mounts, even to root.
+        probe = subprocess.run(["unshare", "--mount", "--propagation", "private", "mount", "-t",
+                                "tmpfs", "-o", "size=64k", "tmpfs", scratch],
+                               stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        if probe.returncode != 0:
+            print("skipped queue-folder: this system allows no mount namespace with a tmpfs")
+            return 0
         # Again, alone in a mount namespace of its own, so that the mounts vanish with it.
         run = subprocess.run(["unshare", "--mount", "--propagation", "private", sys.executable,
                               __file__, agent_sim, loadgen, "queue-folder"],
