@@ -1,8 +1,6 @@
-// What the harnesses share: a logger that formats every entry and keeps none, and a scratch
-// folder of the process's own, removed when the process ends normally.
+// What the harnesses share: a logger that formats every entry and keeps none, a scratch
+// folder, and writing an input to a file.
 #pragma once
-
-#include <stdlib.h>
 
 #include <cstddef>
 #include <cstdint>
@@ -13,6 +11,7 @@
 
 #include "common/log/log.h"
 #include "common/log/writer.h"
+#include "common/testing/testing.h"
 
 namespace tellora::fuzz {
 
@@ -24,31 +23,14 @@ inline log::LogPtr FormattingLog() {
   return std::make_shared<log::Log>(config, log::DiscardWriter(), log::Environment{{}, "host"});
 }
 
-class ScratchFolder {
- public:
-  ScratchFolder() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "tellora-fuzz-XXXXXX").string();
-    if (::mkdtemp(pattern.data()) == nullptr) ::abort();
-    path_ = pattern;
-  }
-  ~ScratchFolder() {
-    std::error_code ignored;
-    std::filesystem::remove_all(path_, ignored);
-  }
-  ScratchFolder(const ScratchFolder&) = delete;
-  ScratchFolder& operator=(const ScratchFolder&) = delete;
+// A scratch folder of the process's own, removed when the process ends normally.
+using ScratchFolder = testing::ScratchFolder;
 
-  const std::filesystem::path& Path() const { return path_; }
-
-  // Empties the folder, so that every input starts from the same state.
-  void Clear() const {
-    for (const auto& entry : std::filesystem::directory_iterator(path_))
-      std::filesystem::remove_all(entry.path());
-  }
-
- private:
-  std::filesystem::path path_;
-};
+// Empties `folder`, so that every input starts from the same state.
+inline void Clear(const std::filesystem::path& folder) {
+  for (const auto& entry : std::filesystem::directory_iterator(folder))
+    std::filesystem::remove_all(entry.path());
+}
 
 inline void WriteFile(const std::filesystem::path& path, std::string_view bytes) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);

@@ -24,7 +24,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!again || queue::EncodeQueueFile(*again) != encoded) ::abort();
   }
 
-  scratch.Clear();
+  fuzz::Clear(scratch.Path());
   const std::string file = (scratch.Path() / "telloraMq.json").string();
   fuzz::WriteFile(file, text);
   auto loaded = queue::MessageQueue::CreateMessageQueue(3600, 20, queue::DefaultTimeSource(), file,

@@ -52,11 +52,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   services.inMessageChan = std::make_shared<Chan<std::string>>(100);
   services.endpoint = {"endpoint-1", "auth"};
   services.log = fixture.log;
-  services.senders = std::make_shared<testing::FakeSenders>(1001);
-  services.users = std::make_shared<testing::FakeUsers>(
+  services.senders = std::make_shared<plugin::uiserver::testing::FakeSenders>(1001);
+  services.users = std::make_shared<plugin::uiserver::testing::FakeUsers>(
       std::map<std::string, uid_t>{{"alice", 1001}, {"bob", 1002}});
   ReplyCache cache;
-  testing::ReplySocket socket;
+  plugin::uiserver::testing::ReplySocket socket;
   const Endpoint from{kLoopbackAddress, 50000};
 
   // The same datagram twice: the second answer comes from the reply cache or a moved mark.
@@ -64,7 +64,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   handle(services, cache, socket, from, fuzz::AsText(data, size));
   for (const auto& sent : socket.sent) {
     if (sent.bytes.size() > kMaxReplyBytes) ::abort();
-    auto text = testing::Gunzip(sent.bytes);
+    auto text = plugin::uiserver::testing::Gunzip(sent.bytes);
     if (!text || !model::ParseUIMessage(*text)) ::abort();  // every reply must read back
   }
   return 0;
