@@ -36,25 +36,47 @@ class Completion {
   bool ran_ = false;       // guarded by mu_
 };
 
-// Travels inside the queued call: when the event is dropped without running (End
-// removes it), destroying the call releases the waiter.
-class ReleaseOnDrop {
+// One piece of work on its way to the main thread. Once posted it belongs to Qt, which
+// deletes it on the main thread after delivery, or where End drops it; the poster never
+// touches it again, so its lifetime needs no synchronisation Qt keeps to itself.
+class WorkEvent : public QEvent {
  public:
-  explicit ReleaseOnDrop(std::shared_ptr<Completion> completion)
-      : completion_(std::move(completion)) {}
-  ~ReleaseOnDrop() { completion_->Finish(false); }
-  ReleaseOnDrop(const ReleaseOnDrop&) = delete;
-  ReleaseOnDrop& operator=(const ReleaseOnDrop&) = delete;
+  static Type Kind() {
+    static const auto kind = static_cast<Type>(registerEventType());
+    return kind;
+  }
 
-  void Ran() { completion_->Finish(true); }
+  WorkEvent(std::function<void()> work, std::shared_ptr<Completion> completion)
+      : QEvent(Kind()), work_(std::move(work)), completion_(std::move(completion)) {}
+  // Dropped without running: the waiter, if any, is released all the same.
+  ~WorkEvent() override {
+    if (completion_) completion_->Finish(false);
+  }
+  WorkEvent(const WorkEvent&) = delete;
+  WorkEvent& operator=(const WorkEvent&) = delete;
+
+  void Run() {
+    work_();
+    if (completion_) completion_->Finish(true);
+  }
 
  private:
-  std::shared_ptr<Completion> completion_;
+  std::function<void()> work_;
+  std::shared_ptr<Completion> completion_;  // null when nobody waits
+};
+
+class WorkReceiver : public QObject {
+ public:
+  bool event(QEvent* event) override {
+    if (event->type() != WorkEvent::Kind()) return QObject::event(event);
+    static_cast<WorkEvent*>(event)->Run();
+    return true;
+  }
 };
 
 }  // namespace
 
-MainThread::MainThread() : context_(std::make_unique<QObject>()) {}
+MainThread::MainThread() : context_(std::make_unique<WorkReceiver>()) {}
 
 MainThread::~MainThread() { End(); }
 
@@ -70,14 +92,8 @@ bool MainThread::Run(const std::function<void()>& work) {
   {
     std::lock_guard lock(postMu_);
     if (Ended()) return false;
-    auto guard = std::make_shared<ReleaseOnDrop>(completion);
-    QMetaObject::invokeMethod(
-        context_.get(),
-        [&work, guard] {
-          work();
-          guard->Ran();
-        },
-        Qt::QueuedConnection);
+    // The caller waits until the work has run or been dropped, so a reference will do.
+    QCoreApplication::postEvent(context_.get(), new WorkEvent([&work] { work(); }, completion));
   }
   return completion->Wait();
 }
@@ -85,7 +101,7 @@ bool MainThread::Run(const std::function<void()>& work) {
 void MainThread::Post(std::function<void()> work) {
   std::lock_guard lock(postMu_);
   if (Ended()) return;
-  QMetaObject::invokeMethod(context_.get(), std::move(work), Qt::QueuedConnection);
+  QCoreApplication::postEvent(context_.get(), new WorkEvent(std::move(work), nullptr));
 }
 
 void MainThread::End() {
@@ -94,7 +110,7 @@ void MainThread::End() {
     ended_ = true;
   }
   // Everything queued was queued before the flag turned; dropping it frees its callers.
-  QCoreApplication::removePostedEvents(context_.get(), QEvent::MetaCall);
+  QCoreApplication::removePostedEvents(context_.get(), WorkEvent::Kind());
 }
 
 }  // namespace tellora::tray::qt
