@@ -14,8 +14,6 @@ using std::chrono::minutes;
 using std::chrono::seconds;
 using Time = std::chrono::system_clock::time_point;
 
-constexpr days kSearchDays{kSearchYears * 366};
-
 bool DayMatches(const CronFields& fields, date::local_days day) {
   const date::year_month_day date{day};
   if (!fields.months.test(static_cast<unsigned>(date.month()))) return false;

@@ -101,7 +101,7 @@ Result<ScheduleRule> ParseRule(std::string_view text) {
 // nullopt for an interval longer than the search reaches: the run after it would lie beyond
 // kSearchYears, and possibly beyond what a time point can hold.
 std::optional<Time> NextEvery(seconds interval, Time start, Time after) {
-  if (interval > std::chrono::days(kSearchYears * 366)) return std::nullopt;
+  if (interval > kSearchDays) return std::nullopt;
   const Time origin = std::chrono::floor<seconds>(start);
   const auto periods = after < origin ? 1 : (after - origin) / interval + 1;
   return origin + periods * interval;

@@ -36,6 +36,7 @@ using Time = std::chrono::system_clock::time_point;
 
 // How far ahead Next looks: the longest gap between two February 29ths.
 inline constexpr int kSearchYears = 8;
+inline constexpr std::chrono::days kSearchDays{kSearchYears * 366};
 
 struct ScheduleRule;  // what the text asks for; schedule.cpp
 
