@@ -61,6 +61,21 @@ TEST(MessageParameters, CarryTheIdRelatedKeysOnlyWithAnId) {
   EXPECT_EQ(parameters.at("replyOptions2"), "Yes~No");
 }
 
+TEST(MessageParameters, JoinOptionsWithASeparatorBetweenEveryTwoEvenEmptyOnes) {
+  const std::pair<std::vector<std::string>, std::string> cases[] = {
+      {{"Yes"}, "Yes"},      {{""}, ""},
+      {{"", "No"}, "~No"},   {{"", "", "Maybe"}, "~~Maybe"},
+      {{"Yes", ""}, "Yes~"}, {{"a", "", "c"}, "a~~c"},
+      {{"", ""}, "~"},
+  };
+  for (const auto& [options, joined] : cases) {
+    model::BaseUIMessage message;
+    message.MessageID = "m1";
+    message.ReplyOptions = options;
+    EXPECT_EQ(BuildMessageParameters(message).at("replyOptions2"), joined) << joined;
+  }
+}
+
 TEST(ResponseBody, SetsOnlyTheHeadersItIsGiven) {
   auto bare = CreateResponseBody("SENT", "", "", 200, "");
   EXPECT_EQ(bare.Headers.GetKeyValue(protocol::kContentType), "text/json");
@@ -89,6 +104,9 @@ TEST_F(Listeners, SendMessageQueuesAValidMessageAndRefusesBadBodies) {
       {"", 500, ""},
       {"not json", 500, ""},
       {R"({"expirationDate": "yesterday"})", 500, ""},
+      {R"({"message": "Late", "messageID": "m2", "expirationDate": "2999-01-01T00:00:00Z"} x)", 500,
+       "malformed JSON: "},
+      {R"({"message": "Twice", "messageID": "m3"} {})", 500, "malformed JSON: "},
       {R"({"message": "Hi", "messageID": "m1", "expirationDate": "2999-01-01T00:00:00Z"})", 200,
        "SENT"},
   };

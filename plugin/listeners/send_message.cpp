@@ -15,9 +15,11 @@ std::map<std::string, std::string> BuildMessageParameters(const model::BaseUIMes
   parameters["id"] = message.MessageID;
   parameters["requiresReply"] = message.RequiresReply ? "true" : "false";
   if (!message.ReplyOptions.empty()) {
-    std::string joined;
-    for (const auto& option : message.ReplyOptions) {
-      joined += (joined.empty() ? "" : "~") + option;
+    // A separator between every two options, so that empty answers keep their places.
+    std::string joined = message.ReplyOptions.front();
+    for (auto option = message.ReplyOptions.begin() + 1; option != message.ReplyOptions.end();
+         ++option) {
+      joined += "~" + *option;
     }
     parameters["replyOptions2"] = joined;
   }
@@ -37,7 +39,8 @@ Result<protocol::Response> SendMessage::Handle(const protocol::Request& request)
     return CreateResponseBody("nil body", "", "", protocol::kStatusInternalServerError, txn);
   }
   model::BaseUIMessage message;
-  if (auto decoded = json::Decode(*request.Body, message); !decoded) {
+  // A message is one JSON value: text after it means the sender and we disagree on the body.
+  if (auto decoded = json::DecodeWhole(*request.Body, message); !decoded) {
     logger_->Error(txn, "", "failed to Unmarshal");
     return CreateResponseBody(decoded.error().Text(), "", "", protocol::kStatusInternalServerError,
                               txn);
