@@ -27,6 +27,10 @@ std::string Place(std::string_view path) {
 
 }  // namespace
 
+std::string ExceptionText(const Json::exception& e) {
+  return std::string(WithoutExceptionTag(e.what()));
+}
+
 Result<Json> ParseFirstValue(std::string_view text) {
   // The stream form of the parser stops after the first value instead of
   // insisting on the end of the input.
@@ -35,9 +39,17 @@ Result<Json> ParseFirstValue(std::string_view text) {
   try {
     in >> value;
   } catch (const Json::exception& e) {
-    return Fail("malformed JSON: " + std::string(WithoutExceptionTag(e.what())));
+    return Fail("malformed JSON: " + ExceptionText(e));
   }
   return value;
+}
+
+Result<Json> ParseWholeValue(std::string_view text) {
+  try {
+    return Json::parse(text);
+  } catch (const Json::exception& e) {
+    return Fail("malformed JSON: " + ExceptionText(e));
+  }
 }
 
 const Json* Decoder::Find(std::string_view key) const {

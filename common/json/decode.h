@@ -1,6 +1,8 @@
 // Lenient JSON decoding into plain records, the way our configuration files
 // have always been read:
-//  - only the first JSON value of a text counts; whatever follows it is ignored;
+//  - with Decode only the first JSON value of a text counts and whatever follows
+//    it is ignored; DecodeWhole, for inputs from other programs, refuses
+//    anything but white space after the value;
 //  - object keys match record fields regardless of letter case (an exact-case
 //    key wins when several fit); unknown keys are ignored;
 //  - a missing key or a null leaves the field as it is (a null empties a list
@@ -36,6 +38,12 @@ using Json = nlohmann::json;
 // The first JSON value of `text`; malformed JSON is an error.
 Result<Json> ParseFirstValue(std::string_view text);
 
+// The whole of `text` as one JSON value: white space may follow it, nothing else.
+Result<Json> ParseWholeValue(std::string_view text);
+
+// The parser's message without nlohmann's "[json.exception.<kind>.<id>] " tag.
+std::string ExceptionText(const Json::exception& e);
+
 class Decoder;
 
 template <class T>
@@ -51,6 +59,14 @@ Status DecodeValue(const Json& value, T& out, const std::string& path = "");
 template <class T>
 Status Decode(std::string_view text, T& out) {
   auto parsed = ParseFirstValue(text);
+  if (!parsed) return Fail(parsed.error());
+  return DecodeValue(*parsed, out);
+}
+
+// ParseWholeValue, then DecodeValue.
+template <class T>
+Status DecodeWhole(std::string_view text, T& out) {
+  auto parsed = ParseWholeValue(text);
   if (!parsed) return Fail(parsed.error());
   return DecodeValue(*parsed, out);
 }

@@ -186,5 +186,25 @@ TEST(ParseFirstValue, MalformedOrMissingJsonIsAnError) {
   }
 }
 
+TEST(ParseWholeValue, AllowsOnlyWhiteSpaceAfterTheValue) {
+  for (std::string text : {"{} ", "[1]\n\t", "\"x\"", " 7 "}) {
+    EXPECT_TRUE(ParseWholeValue(text)) << text;
+  }
+  for (std::string text : {"{} x", "{}{}", "[1] [2]", "7 8", "", "{"}) {
+    auto parsed = ParseWholeValue(text);
+    ASSERT_FALSE(parsed) << text;
+    EXPECT_TRUE(parsed.error().Text().starts_with("malformed JSON: ")) << parsed.error().Text();
+    EXPECT_EQ(parsed.error().Text().find("[json.exception"), std::string::npos);
+  }
+  Outer record;
+  EXPECT_TRUE(Decode(R"({"count": 2} trailing)", record)) << "the lenient form keeps its leniency";
+  EXPECT_EQ(record.Count, 2);
+  EXPECT_FALSE(DecodeWhole(R"({"count": 3} trailing)", record));
+  EXPECT_TRUE(DecodeWhole(R"({"count": 3})"
+                          "\n",
+                          record));
+  EXPECT_EQ(record.Count, 3);
+}
+
 }  // namespace
 }  // namespace tellora::json

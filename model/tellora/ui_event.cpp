@@ -57,15 +57,6 @@ Status DecodeMessage(const Json& j, UIMessage& message) {
   return d.Done();
 }
 
-// The whole text as one JSON value; trailing text other than white space is an error.
-Result<Json> ParseWhole(std::string_view text) {
-  try {
-    return Json::parse(text);
-  } catch (const Json::exception& e) {
-    return Fail("malformed JSON: " + std::string(e.what()));
-  }
-}
-
 const TextMap kNoEntries;
 
 void WriteOptionalMap(json::Writer& w, const std::optional<TextMap>& map) {
@@ -155,7 +146,7 @@ std::string EncodeUIMessage(const UIMessage& message) {
 }
 
 Result<std::vector<UIEvent>> ParseUIEvents(std::string_view text) {
-  auto value = ParseWhole(text);
+  auto value = json::ParseWholeValue(text);
   if (!value) return Fail(value.error());
   std::vector<UIEvent> events;
   if (auto decoded = json::DecodeValue(*value, events); !decoded) return Fail(decoded.error());
@@ -163,7 +154,7 @@ Result<std::vector<UIEvent>> ParseUIEvents(std::string_view text) {
 }
 
 Result<UIMessage> ParseUIMessage(std::string_view text) {
-  auto value = ParseWhole(text);
+  auto value = json::ParseWholeValue(text);
   if (!value) return Fail(value.error());
   UIMessage message;
   if (auto decoded = DecodeMessage(*value, message); !decoded) return Fail(decoded.error());

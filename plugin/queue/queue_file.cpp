@@ -60,22 +60,6 @@ Result<std::int64_t> KeyNumber(const std::string& text) {
   return key;
 }
 
-// nlohmann prefixes its messages with "[json.exception.<kind>.<id>] ".
-std::string WithoutTag(std::string what) {
-  if (what.starts_with("[json.exception.")) {
-    if (auto end = what.find("] "); end != std::string::npos) what.erase(0, end + 2);
-  }
-  return what;
-}
-
-Result<Json> ParseWhole(std::string_view text) {
-  try {
-    return Json::parse(text);
-  } catch (const Json::exception& e) {
-    return Fail(WithoutTag(e.what()));
-  }
-}
-
 }  // namespace
 
 void DecodeFields(json::Decoder& d, UserMessage& message) {
@@ -92,12 +76,12 @@ Result<std::string> EncodeQueueFile(const QueueState& state) {
   try {
     return root.dump(kIndent, ' ', false, OrderedJson::error_handler_t::replace);
   } catch (const OrderedJson::exception& e) {
-    return Fail(WithoutTag(e.what()));
+    return Fail(json::ExceptionText(e));
   }
 }
 
 Result<QueueState> DecodeQueueFile(std::string_view text) {
-  auto value = ParseWhole(text);
+  auto value = json::ParseWholeValue(text);
   if (!value) return Fail(value.error());
   FileForm form;
   if (auto decoded = json::DecodeValue(*value, form); !decoded) return Fail(decoded.error());
