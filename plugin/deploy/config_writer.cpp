@@ -50,7 +50,10 @@ Status createTrayConfig() {
     return Fail(content.error());
   }
   logger->Info(txn, "updating tellora tray config file");
-  return queue::WriteFileDurably(path, *content, kFileMode);
+  if (auto written = queue::WriteFileDurably(path, *content, kFileMode); !written) {
+    return Fail(written.error());
+  }
+  return {};
 }
 
 bool trayConfigExists() { return pathExists(configFilePath()); }

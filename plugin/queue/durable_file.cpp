@@ -51,6 +51,10 @@ struct TempFile {
   Descriptor file;
 };
 
+FileStamp StampFrom(const struct stat& status) {
+  return FileStamp{status.st_dev, status.st_ino, status.st_size, status.st_mtim};
+}
+
 // Exclusive creation never reuses or follows whatever already sits at a name.
 Result<TempFile> CreateTemp(const std::string& target, mode_t mode, const TempNamer& tempName) {
   std::string name;
@@ -75,14 +79,20 @@ Status WriteAll(int fd, std::string_view content, const std::string& path) {
   return {};
 }
 
-Status FillAndClose(TempFile& temp, std::string_view content, mode_t mode) {
-  if (auto written = WriteAll(temp.file.Get(), content, temp.path); !written) return written;
+// The stamp is taken before the rename, which keeps inode, size and modification time: so it
+// is ours even if someone replaces the target right after the rename.
+Result<FileStamp> FillAndClose(TempFile& temp, std::string_view content, mode_t mode) {
+  if (auto written = WriteAll(temp.file.Get(), content, temp.path); !written) {
+    return Fail(written.error());
+  }
   if (::fchmod(temp.file.Get(), mode) != 0) return Fail(SystemError("chmod", temp.path, errno));
   if (::fsync(temp.file.Get()) != 0) return Fail(SystemError("sync", temp.path, errno));
+  struct stat status {};
+  if (::fstat(temp.file.Get(), &status) != 0) return Fail(SystemError("stat", temp.path, errno));
   if (const int code = temp.file.Close(); code != 0) {
     return Fail(SystemError("close", temp.path, code));
   }
-  return {};
+  return StampFrom(status);
 }
 
 // Makes the rename itself durable. File systems that can't sync a folder say EINVAL.
@@ -144,13 +154,20 @@ Result<std::string> ReadWholeFile(const std::string& path) {
   }
 }
 
-Status WriteFileDurably(const std::string& target, std::string_view content, mode_t mode,
-                        const TempNamer& tempName) {
+std::optional<FileStamp> StampOf(const std::string& path) {
+  struct stat status {};
+  if (::lstat(path.c_str(), &status) != 0) return std::nullopt;
+  return StampFrom(status);
+}
+
+Result<FileStamp> WriteFileDurably(const std::string& target, std::string_view content, mode_t mode,
+                                   const TempNamer& tempName) {
   auto temp = CreateTemp(target, mode, tempName);
   if (!temp) return Fail(temp.error());
-  if (auto filled = FillAndClose(*temp, content, mode); !filled) {
+  auto filled = FillAndClose(*temp, content, mode);
+  if (!filled) {
     ::unlink(temp->path.c_str());
-    return filled;
+    return Fail(filled.error());
   }
   if (::rename(temp->path.c_str(), target.c_str()) != 0) {
     const int code = errno;
@@ -158,7 +175,8 @@ Status WriteFileDurably(const std::string& target, std::string_view content, mod
     return Fail(
         Error("rename " + temp->path + " " + target + ": " + std::system_category().message(code)));
   }
-  return SyncFolder(target);
+  if (auto synced = SyncFolder(target); !synced) return Fail(synced.error());
+  return *filled;
 }
 
 }  // namespace tellora::plugin::queue

@@ -11,7 +11,9 @@
 
 #include <sys/types.h>
 
+#include <ctime>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -19,6 +21,25 @@
 #include "common/error/error.h"
 
 namespace tellora::plugin::queue {
+
+// Tells one version of a file from another without reading it. A path whose stamp is still
+// the one of our last write holds what we wrote: every durable write makes a new inode, so a
+// file removed, replaced or rewritten in place by someone else shows another stamp.
+struct FileStamp {
+  dev_t device = 0;
+  ino_t inode = 0;
+  off_t size = 0;
+  timespec modified{};
+
+  bool operator==(const FileStamp& other) const {
+    return device == other.device && inode == other.inode && size == other.size &&
+           modified.tv_sec == other.modified.tv_sec && modified.tv_nsec == other.modified.tv_nsec;
+  }
+};
+
+// The stamp of what `path` names now (a symbolic link itself, never followed); nullopt when
+// nothing can be seen there. One lstat.
+std::optional<FileStamp> StampOf(const std::string& path);
 
 // Gives a name for the temporary file of `target`; called again when the name is taken.
 using TempNamer = std::function<std::string(const std::string& target)>;
@@ -36,8 +57,9 @@ std::vector<std::string> RemoveLeftoverTempFiles(const std::string& target);
 // "open telloraMq.json: No such file or directory".
 Result<std::string> ReadWholeFile(const std::string& path);
 
-// The file gets exactly `mode`, whatever the process umask.
-Status WriteFileDurably(const std::string& target, std::string_view content, mode_t mode = 0644,
-                        const TempNamer& tempName = RandomTempName);
+// The file gets exactly `mode`, whatever the process umask. Returns the stamp of the file it
+// put in place.
+Result<FileStamp> WriteFileDurably(const std::string& target, std::string_view content,
+                                   mode_t mode = 0644, const TempNamer& tempName = RandomTempName);
 
 }  // namespace tellora::plugin::queue

@@ -4,6 +4,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <functional>
+
 #include "plugin/queue/test_support.h"
 
 namespace tellora::plugin::queue {
@@ -37,6 +39,31 @@ TEST(WriteFileDurably, ReplacesTheFileWithMode0644WhateverTheUmask) {
   EXPECT_EQ(ReadText(target), "new");
   EXPECT_EQ(ModeOf(target), 0644u);
   EXPECT_EQ(folder.Names(), std::vector<std::string>{"q.json"});
+}
+
+TEST(FileStamp, IsTheWrittenFilesUntilSomeoneElseTouchesThePath) {
+  ScratchFolder folder;
+  const auto target = folder.File("q.json");
+  EXPECT_FALSE(StampOf(target));
+  auto written = WriteFileDurably(target, "ours");
+  ASSERT_TRUE(written) << written.error().Text();
+  EXPECT_EQ(StampOf(target), *written);
+
+  const std::pair<const char*, std::function<void()>> changes[] = {
+      {"removed", [&] { ::unlink(target.c_str()); }},
+      {"replaced by another file of the same size",
+       [&] {
+         WriteText(folder.File("other"), "ours");
+         ::rename(folder.File("other").c_str(), target.c_str());
+       }},
+      {"rewritten in place", [&] { WriteText(target, "theirs, longer"); }},
+  };
+  for (const auto& [name, change] : changes) {
+    written = WriteFileDurably(target, "ours");
+    ASSERT_TRUE(written) << written.error().Text();
+    change();
+    EXPECT_NE(StampOf(target), *written) << name;
+  }
 }
 
 TEST(WriteFileDurably, NeverFollowsALinkPlantedAtTheTemporaryName) {

@@ -276,6 +276,38 @@ TEST_F(QueueWithFile, SavesThatChangeNothingWriteNothing) {
   EXPECT_EQ(inode(), afterRestart);
 }
 
+// Saves skip unchanged state only while the file on disk is still the one last written.
+TEST_F(QueueWithFile, AFileRemovedOrReplacedBehindItsBackIsWrittenAgain) {
+  const std::pair<const char*, std::function<void()>> interferences[] = {
+      {"removed", [&] { std::filesystem::remove(file_); }},
+      {"replaced by an empty queue", [&] { WriteText(file_, "{}"); }},
+      {"replaced by a stale copy",
+       [&] {
+         const std::string stale = Replace(ReadText(file_), "\"alice\"", "\"carol\"");
+         WriteText(file_ + ".new", stale);
+         std::filesystem::rename(file_ + ".new", file_);
+       }},
+  };
+  for (const auto& [name, interfere] : interferences) {
+    std::filesystem::remove(file_);
+    auto queue = Make();
+    Put(*queue, "m1");
+    queue->BuildMessageList("alice");
+    queue->BuildMessageList("alice");
+    const std::string written = ReadText(file_);
+    interfere();
+    for (int poll = 0; poll < 3; ++poll) queue->BuildMessageList("alice");
+    EXPECT_EQ(ReadText(file_), written) << name;
+
+    // And again at shutdown, when no poll came between.
+    interfere();
+    queue->Save();
+    EXPECT_EQ(ReadText(file_), written) << name;
+    queue.reset();
+    EXPECT_EQ(ListedIds(*Make()), std::vector<std::string>{"m1"}) << name << ": after a restart";
+  }
+}
+
 TEST_F(QueueWithFile, AFailedSaveIsLoggedAndMemoryGoesOn) {
   const std::string unreachable = folder_.File("missing/telloraMq.json");
   auto queue = Make(unreachable);

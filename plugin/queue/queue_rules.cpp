@@ -40,6 +40,7 @@ void MessageQueue::load() {
   }
   state_ = std::move(*decoded);
   lastWritten_ = std::move(*content);
+  lastWrittenStamp_ = StampOf(fileName_);
   if (state_.MessageMap.empty()) state_.UserMapping.clear();
   std::erase_if(state_.MessageMap, [](const auto& entry) { return entry.second.Event.Date == 0; });
 }
@@ -59,19 +60,24 @@ void MessageQueue::keepUnreadableFile(const std::string& content) {
 }
 
 void MessageQueue::save() {
-  if (fileName_.empty() || !changedSinceWrite_) return;
+  if (fileName_.empty()) return;
+  // One lstat: the file removed or replaced since our last write must be written again.
+  const bool fileIsOurs = lastWrittenStamp_ && StampOf(fileName_) == lastWrittenStamp_;
+  if (!changedSinceWrite_ && fileIsOurs) return;
   auto text = EncodeQueueFile(state_);
   if (!text) {
     logger_->Error(app::TransactionID(), kSaveEncodeError, "%s", text.error().Text());
     return;
   }
   // A change undone before the save, such as a mark set to where it was, writes nothing.
-  if (*text != lastWritten_) {
-    if (auto written = WriteFileDurably(fileName_, *text); !written) {
+  if (*text != lastWritten_ || !fileIsOurs) {
+    auto written = WriteFileDurably(fileName_, *text);
+    if (!written) {
       logger_->Error(app::TransactionID(), kSaveWriteError, "%s", written.error().Text());
       return;
     }
     lastWritten_ = std::move(*text);
+    lastWrittenStamp_ = *written;
   }
   changedSinceWrite_ = false;
 }
