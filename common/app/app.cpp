@@ -51,12 +51,15 @@ Status Run(const MetadataResult& metadata, const std::vector<std::string>& args,
   CLI::App cli(record.StringFileInfo.Description, record.StringFileInfo.Filename);
   std::vector<std::string> positionals;
   CLI::App* version = nullptr;
+  CLI::App* help = nullptr;
   try {
     cli.set_version_flag("-v,--version", record.StringFileInfo.ProductVersion);
     cli.footer(Footer(record));
     cli.add_option("arguments", positionals, "Arguments of the main action");
     version = cli.add_subcommand("Version", "Binary Version Information");
     version->alias("Version")->group(record.StringFileInfo.ProductName);
+    // The help command beside the help option, as users of such tools expect.
+    help = cli.add_subcommand("help", "Shows the usage");
     // CLI11 takes the arguments in reverse order, without the program path.
     const auto optionsEnd = static_cast<std::ptrdiff_t>(OptionsEnd(args));
     std::vector<std::string> reversed(args.rend() - optionsEnd, args.rend());
@@ -69,6 +72,12 @@ Status Run(const MetadataResult& metadata, const std::vector<std::string>& args,
     return {};
   } catch (const CLI::Error& error) {
     return Fail(error.what());
+  }
+  if (help->parsed()) {
+    // The program's usage, not that of the help command (App::help would describe that).
+    *console.out << cli.get_formatter()->make_help(&cli, cli.get_name(),
+                                                   CLI::AppFormatMode::Normal);
+    return {};
   }
   if (version->parsed()) {
     auto written = WriteVersion(metadata, *console.out);

@@ -1,7 +1,8 @@
 // The command-line frame of the plugin: runs the main action, or the "Version" command that
 // prints the version record as JSON when it is the first argument. Options come before the
-// first positional argument; parsing them is CLI11's: "--help"/"-h" print the usage and
-// succeed, an unknown option beginning with a dash fails with CLI11's message.
+// first positional argument; parsing them is CLI11's: "--help"/"-h" and the "help" command
+// print the usage and succeed, an unknown option beginning with a dash fails with CLI11's
+// message.
 // Not reentrant: one run per call; the frame keeps no state between calls.
 #pragma once
 

@@ -122,10 +122,16 @@ TEST(Frame, UnknownDashOptionFailsWithTheParsersError) {
 }
 
 TEST(Frame, HelpPrintsTheUsageAndSucceeds) {
-  for (const std::string option : {"-h", "--help"}) {
-    auto outcome = RunFrame(Known(), {"tellora-plugin", option});
-    ASSERT_TRUE(outcome.status) << option;
+  const std::vector<std::string> invocations[] = {
+      {"-h"}, {"--help"}, {"help"}, {"help", "Version"}, {"help", "cfg.json", "log"}};
+  for (const auto& arguments : invocations) {
+    std::vector<std::string> args = {"tellora-plugin"};
+    args.insert(args.end(), arguments.begin(), arguments.end());
+    const std::string option = arguments.front();
+    auto outcome = RunFrame(Known(), args);
+    ASSERT_TRUE(outcome.status) << option << ": " << outcome.status.error().Text();
     EXPECT_FALSE(outcome.executed);
+    EXPECT_EQ(outcome.closes, 0);
     EXPECT_NE(outcome.out.find("Tellora plugin"), std::string::npos) << outcome.out;
     EXPECT_NE(outcome.out.find("Usage: tellora-plugin"), std::string::npos) << outcome.out;
     EXPECT_NE(outcome.out.find("Binary Version Information"), std::string::npos) << outcome.out;
