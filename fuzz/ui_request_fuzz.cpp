@@ -56,12 +56,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   services.users = std::make_shared<plugin::uiserver::testing::FakeUsers>(
       std::map<std::string, uid_t>{{"alice", 1001}, {"bob", 1002}});
   ReplyCache cache;
+  RefusalLog refusals(fixture.log);
   plugin::uiserver::testing::ReplySocket socket;
   const Endpoint from{kLoopbackAddress, 50000};
 
   // The same datagram twice: the second answer comes from the reply cache or a moved mark.
-  handle(services, cache, socket, from, fuzz::AsText(data, size));
-  handle(services, cache, socket, from, fuzz::AsText(data, size));
+  handle(services, cache, refusals, socket, from, fuzz::AsText(data, size));
+  handle(services, cache, refusals, socket, from, fuzz::AsText(data, size));
   for (const auto& sent : socket.sent) {
     if (sent.bytes.size() > kMaxReplyBytes) ::abort();
     auto text = plugin::uiserver::testing::Gunzip(sent.bytes);

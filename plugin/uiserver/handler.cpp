@@ -42,14 +42,14 @@ EndpointFields EndpointFieldsOf(const std::optional<config::AgentCoreConfig>& ag
   return {agentCoreConfig->EndpointID, agentCoreConfig->GetHelpDeskChatAuth()};
 }
 
-void handle(const Services& services, ReplyCache& cache, DatagramSocket& conn, const Endpoint& addr,
-            std::string_view bytes) {
+void handle(const Services& services, ReplyCache& cache, RefusalLog& refusals, DatagramSocket& conn,
+            const Endpoint& addr, std::string_view bytes) {
   const auto request = ParseRequest(bytes);
   if (!request) return;
-  const Status allowed = CheckSender(*services.senders, *services.users, addr, conn.LocalEndpoint(),
-                                     request->userName);
+  const auto allowed = CheckSender(*services.senders, *services.users, addr, conn.LocalEndpoint(),
+                                   request->userName);
   if (!allowed) {
-    services.log->Error(app::TransactionID(), kSenderCheckCode, "%s", allowed.error());
+    refusals.Refused(allowed.error(), RefusalLog::Clock::now());
     return;
   }
   if (!request->events.empty()) handOver(services, *request);

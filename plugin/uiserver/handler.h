@@ -15,6 +15,7 @@
 #include "common/log/log.h"
 #include "plugin/config/agent_core.h"
 #include "plugin/queue/message_queue.h"
+#include "plugin/uiserver/refusal_log.h"
 #include "plugin/uiserver/reply_cache.h"
 #include "plugin/uiserver/sender_identity.h"
 #include "plugin/uiserver/udp_socket.h"
@@ -23,7 +24,6 @@
 namespace tellora::plugin::uiserver {
 
 inline constexpr std::size_t kMaxReplyBytes = 65507;  // the largest UDP payload over IPv4
-inline constexpr std::string_view kSenderCheckCode = "SenderCheck";
 
 // What a reply says about this endpoint besides the events.
 struct EndpointFields {
@@ -43,11 +43,11 @@ struct Services {
   std::shared_ptr<UserDirectory> users;
 };
 
-// Ignored datagrams get no reply and no log entry; a refused sender or a dropped foreign
-// reply code gets one "SenderCheck" error entry each. A reply that can't be built, is larger
-// than kMaxReplyBytes or can't be sent is dropped without an entry.
+// Ignored datagrams get no reply and no log entry; a refused sender goes to `refusals`, a
+// dropped foreign reply code gets one "SenderCheck" error entry. A reply that can't be built,
+// is larger than kMaxReplyBytes or can't be sent is dropped without an entry.
 // `cache` holds the reply last sent on this socket.
-void handle(const Services& services, ReplyCache& cache, DatagramSocket& conn, const Endpoint& addr,
-            std::string_view bytes);
+void handle(const Services& services, ReplyCache& cache, RefusalLog& refusals, DatagramSocket& conn,
+            const Endpoint& addr, std::string_view bytes);
 
 }  // namespace tellora::plugin::uiserver

@@ -31,7 +31,7 @@ class Handle : public ::testing::Test {
     return {queue, inbound, std::move(endpoint), log.log, senders, users};
   }
   void Send(const std::string& datagram, const Services& services) {
-    handle(services, cache, socket, tray, datagram);
+    handle(services, cache, refusals, socket, tray, datagram);
   }
   void Send(const std::string& datagram) { Send(datagram, MakeServices()); }
 
@@ -67,6 +67,7 @@ class Handle : public ::testing::Test {
   std::shared_ptr<FakeUsers> users =
       std::make_shared<FakeUsers>(std::map<std::string, uid_t>{{"alice", 1001}, {"bob", 1002}});
   ReplyCache cache;
+  RefusalLog refusals{log.log};
   ReplySocket socket;
   const Endpoint tray{kLoopbackAddress, 50000};
 };
@@ -116,6 +117,16 @@ TEST_F(Handle, RefusedSenderGetsNoReplyAndHandsOnNothing) {
       << log.writer->All();
   EXPECT_EQ(log.writer->Size(), 1);
   EXPECT_EQ(queue->DeQueue("bob").size(), 1U) << "bob's mark moved";
+}
+
+TEST_F(Handle, AFloodOfRefusedDatagramsWritesOnlyItsFirstEntries) {
+  for (int i = 0; i < 50; ++i) Send("/eventList/bob\n[]");
+  EXPECT_TRUE(socket.sent.empty());
+  EXPECT_EQ(log.writer->Count(log::kError,
+                              kSenderCheck + R"(request for user "bob" (uid 1002) from uid 1001)"),
+            3)
+      << log.writer->All();
+  EXPECT_EQ(log.writer->Size(), 3);
 }
 
 TEST_F(Handle, IgnoredDatagramsLeaveNoTrace) {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "common/error/error.h"
 #include "plugin/uiserver/endpoint.h"
@@ -12,9 +13,18 @@
 
 namespace tellora::plugin::uiserver {
 
-// An error names the user and the sender (its address or uid), for the log; never the
-// request's events.
-Status CheckSender(SenderIdentity& senders, UserDirectory& users, const Endpoint& source,
-                   const Endpoint& local, const std::string& userName);
+inline constexpr std::string_view kSenderCheckCode = "SenderCheck";
+
+// Who was refused and why. `sender` is "uid U" when the socket's owner is known, else the
+// source address without its port ("127.0.0.2"): a sender opens a new port with every socket.
+// `reason` names the user and the sender, for the log; never the request's events.
+struct Refusal {
+  std::string sender;
+  Error reason;
+};
+
+tl::expected<void, Refusal> CheckSender(SenderIdentity& senders, UserDirectory& users,
+                                        const Endpoint& source, const Endpoint& local,
+                                        const std::string& userName);
 
 }  // namespace tellora::plugin::uiserver

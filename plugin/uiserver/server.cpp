@@ -92,9 +92,12 @@ Server::Next Server::serve(DatagramSocket& socket) {
     return stopArrivedWithin(options_.retryWait) ? Next::kStop : Next::kListenAgain;
   }
   ReplyCache cache;
+  RefusalLog refusals(services_.log);
   std::vector<Request> round;
   while (!stop_->TryReceive()) {
     const auto got = socket.ReadFrom(buffer_);
+    // The read deadline brings the summaries of a flood that ended without waiting for more.
+    refusals.WriteSummaries(RefusalLog::Clock::now());
     if (!got && got.error().timeout) {
       services_.log->Trace(app::TransactionID(),
                            "ReadFrom - Timeout while reading buffer and the error is %s",
@@ -114,7 +117,7 @@ Server::Next Server::serve(DatagramSocket& socket) {
       Keep(round, *more, buffer_);
     }
     for (const auto& request : round) {
-      handle(services_, cache, socket, request.source, request.bytes);
+      handle(services_, cache, refusals, socket, request.source, request.bytes);
     }
   }
   return Next::kStop;
