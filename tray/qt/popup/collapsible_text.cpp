@@ -39,8 +39,12 @@ void CollapsibleText::changeEvent(QEvent* event) {
   if (event->type() == QEvent::FontChange && !expanded_) showCollapsed(content_);
 }
 
+QString CollapsibleText::elided() const {
+  return fontMetrics().elidedText(content_, Qt::ElideRight, contentsRect().width());
+}
+
 void CollapsibleText::Elide() {
-  const QString shown = fontMetrics().elidedText(content_, Qt::ElideRight, contentsRect().width());
+  const QString shown = elided();
   if (shown != text()) QLabel::setText(shown);
 }
 

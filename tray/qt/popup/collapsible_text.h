@@ -20,6 +20,9 @@ class CollapsibleText : public QLabel {
   void showExpanded(const QString& text);
 
   bool expanded() const { return expanded_; }
+  // Collapsed and too wide for the label's width, so shown cut (decided from the width now,
+  // also before the label has handled its own resize).
+  bool cut() const { return !expanded_ && elided() != content_; }
   // What was given, before any truncation.
   const QString& content() const { return content_; }
 
@@ -29,6 +32,7 @@ class CollapsibleText : public QLabel {
 
  private:
   void Elide();
+  QString elided() const;
 
   QString content_;
   bool expanded_ = false;

@@ -15,7 +15,7 @@ QString firstLine(const QString& text) {
 }
 
 bool moreLinkHidden(const MoreLinkMeasure& m) {
-  return m.wholeText && m.lineWidth <= m.width - m.linkWidth - m.iconWidth - m.allowance;
+  return m.wholeText && !m.cut && m.lineWidth <= m.columnWidth - m.allowance;
 }
 
 }  // namespace tellora::tray::qt

@@ -16,16 +16,15 @@ bool isNewlineCharacter(QChar c);
 QString firstLine(const QString& text);
 
 struct MoreLinkMeasure {
-  double width = 0;        // the pop-up's width
-  double linkWidth = 0;    // the "more" link's natural width
-  double iconWidth = 0;    // the icon image's width in pixels
+  double columnWidth = 0;  // the width the text really gets: its column in the laid-out view
   double lineWidth = 0;    // the first line's width in the text font
-  double allowance = 0;    // extra room the view grants before the line counts as too long
+  double allowance = 0;    // extra room the view keeps free before the line counts as too long
+  bool cut = false;        // the line shown was cut to fit
   bool wholeText = false;  // the first line is the whole text
 };
 
-// Whether the "more" link is hidden: the whole text is one line and it fits beside the link
-// and the icon, less the allowance.
+// Whether the "more" link is hidden: the whole text is one line, shown uncut, and it fits its
+// column less the allowance. Whenever the text shown is not the whole text, "more" shows.
 bool moreLinkHidden(const MoreLinkMeasure& m);
 
 }  // namespace tellora::tray::qt

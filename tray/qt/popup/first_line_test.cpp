@@ -30,30 +30,31 @@ TEST(PopupFirstLine, EndsAtTheFirstLineEndingCharacter) {
   }
 }
 
-TEST(PopupMoreLink, HiddenOnlyForOneLineThatFitsTheRoom) {
-  // Room = width - link - icon - allowance = 300 - 30 - 78 - allowance.
+TEST(PopupMoreLink, HiddenOnlyForOneWholeLineThatFitsItsColumn) {
   struct Case {
     double lineWidth;
     double allowance;
+    bool cut;
     bool wholeText;
     bool hidden;
   };
+  // The text's column is 192 wide.
   const Case cases[] = {
-      {100, 0, true, true},     // short line
-      {192, 0, true, true},     // exactly the room
-      {192.5, 0, true, false},  // just over
-      {187, 5, true, true},     // exactly the room less the allowance
-      {190, 5, true, false},    // within the allowance: too long for the warning view
-      {190, 0, true, true},     // ... but not for the message view
-      {10, 0, false, false},    // more lines follow
+      {100, 0, false, true, true},     // short line
+      {192, 0, false, true, true},     // exactly the column
+      {192.5, 0, false, true, false},  // just over
+      {187, 5, false, true, true},     // exactly the column less the allowance
+      {190, 5, false, true, false},    // within the allowance: too long for the warning view
+      {190, 0, false, true, true},     // ... but not for the message view
+      {10, 0, false, false, false},    // more lines follow
+      {191, 0, true, true, false},     // the label cut it (its own rounding): always "more"
   };
   for (const auto& c : cases) {
     MoreLinkMeasure m;
-    m.width = 300;
-    m.linkWidth = 30;
-    m.iconWidth = 78;
+    m.columnWidth = 192;
     m.lineWidth = c.lineWidth;
     m.allowance = c.allowance;
+    m.cut = c.cut;
     m.wholeText = c.wholeText;
     EXPECT_EQ(moreLinkHidden(m), c.hidden) << c.lineWidth << " allowance " << c.allowance;
   }

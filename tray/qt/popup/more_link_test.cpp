@@ -96,38 +96,94 @@ TYPED_TEST(PopupMoreLinkTest, WidthZeroLeavesTheLinkAsItWas) {
   EXPECT_TRUE(host.view->moreLink()->isHidden());
 }
 
-// A single line just inside the room beside link and icon, but within 5 pixels of it: the
-// warning view keeps that allowance free and so offers "more"; the message view does not.
+// The room the text gets besides its column: paddings, the icon's column, spacings and the
+// right-hand column. The same for every width of the view.
+template <typename View>
+int WidthBesideTheText() {
+  Host<View> probe(kWidth);
+  probe.view->setText("probe");
+  probe.Show();
+  return kWidth - probe.view->textField()->contentsRect().width();
+}
+
+// A single line that fits its column, but within 5 pixels of its edge: the warning view
+// keeps that allowance free and so offers "more"; the message view does not.
 template <typename View>
 bool MoreShownForLineWithinAllowance() {
   const QString line = "A warning line of moderate length";
-  Host<View> probe(0);
-  const int linkWidth = probe.view->moreLink()->sizeHint().width();
+  Host<View> probe(kWidth);
   const double lineWidth = QFontMetricsF(probe.view->style().textFont).horizontalAdvance(line);
-  const int width = static_cast<int>(std::ceil(lineWidth)) + linkWidth + kIcon + 2;
-  Host<View> host(width);
+  Host<View> host(static_cast<int>(std::ceil(lineWidth)) + 2 + WidthBesideTheText<View>());
   host.view->setIcon(SolidImage(kIcon, kIcon));
   host.view->setText(line);
+  host.Show();
+  EXPECT_EQ(host.view->textField()->text(), line) << "the line itself fits";
   return !host.view->moreLink()->isHidden();
 }
 
-TEST(PopupMoreLinkAllowance, LineWithinFivePixelsOfTheRoom) {
+TEST(PopupMoreLinkAllowance, LineWithinFivePixelsOfTheColumn) {
   EXPECT_TRUE(MoreShownForLineWithinAllowance<NotificationView>());
   EXPECT_FALSE(MoreShownForLineWithinAllowance<MessageView>());
 }
 
-TEST(PopupMoreLinkAllowance, IconWidthCountsInPixels) {
-  const QString line = "Line";
-  Host<MessageView> probe(0);
-  const int linkWidth = probe.view->moreLink()->sizeHint().width();
-  const double lineWidth = QFontMetricsF(probe.view->style().textFont).horizontalAdvance(line);
-  const int width = static_cast<int>(std::ceil(lineWidth)) + linkWidth + 100;
-  Host<MessageView> host(width);
-  host.view->setText(line);
-  host.view->setIcon(SolidImage(100, 10));  // just fits
-  EXPECT_TRUE(host.view->moreLink()->isHidden());
-  host.view->setIcon(SolidImage(102, 10));  // wider by the margin: setIcon re-checks
-  EXPECT_FALSE(host.view->moreLink()->isHidden());
+// Whatever the icon image's size, the text's column is what is left beside the icon's
+// column: a line cut to fit it always offers "more", one that fits never does.
+TYPED_TEST(PopupMoreLinkTest, MoreShowsExactlyWhenTheLineIsCutWhateverTheIcon) {
+  const int column = kWidth - WidthBesideTheText<TypeParam>();
+  for (const int iconWidth : {0, 64, 78, 100}) {
+    Host<TypeParam> host(kWidth);
+    if (iconWidth > 0) host.view->setIcon(SolidImage(iconWidth, iconWidth));
+    const QFontMetricsF metrics(host.view->style().textFont);
+    QString fits, cut;
+    for (QString line; metrics.horizontalAdvance(line) <= column + 40; line += "ab ") {
+      if (metrics.horizontalAdvance(line) <= column - 5) fits = line;
+      if (metrics.horizontalAdvance(line) > column + 2) cut = line;
+    }
+    ASSERT_FALSE(cut.isEmpty());
+    host.Show();
+    host.view->setText(fits);
+    host.Fit();
+    EXPECT_EQ(host.view->textField()->text(), fits) << iconWidth;
+    EXPECT_TRUE(host.view->moreLink()->isHidden()) << iconWidth;
+    host.view->setText(cut);
+    host.Fit();
+    EXPECT_TRUE(host.view->textField()->text().endsWith(QChar(0x2026))) << iconWidth;
+    EXPECT_FALSE(host.view->moreLink()->isHidden()) << "a cut line must offer the rest";
+  }
+}
+
+// The view is reused: a short text must not leave its width behind for the next ones.
+TYPED_TEST(PopupMoreLinkTest, EveryTextIsLaidOutAgainstTheWholeColumn) {
+  const QString longLine =
+      "The second-floor printer now stands beside the kitchen door, "
+      "next to the coffee machine";
+  const struct {
+    QString text;
+    QString shown;  // empty: cut, then it starts with the text's start and ends in "…"
+    bool more;
+  } texts[] = {
+      {"Hi.", "Hi.", false}, {"The printer moved", "The printer moved", false},
+      {longLine, "", true},  {"Lunch\nat noon in the hall", "Lunch", true},
+      {"Hi.", "Hi.", false}, {longLine + "\nand more", "", true},
+  };
+  Host<TypeParam> host(kWidth);
+  host.view->setIcon(SolidImage(64, 64));
+  host.Show();
+  const int column = host.view->textField()->contentsRect().width();
+  for (const auto& t : texts) {
+    host.view->setText(t.text);
+    host.Fit();
+    const QString shown = host.view->textField()->text();
+    EXPECT_EQ(host.view->textField()->contentsRect().width(), column) << t.text.toStdString();
+    if (t.shown.isEmpty()) {
+      EXPECT_TRUE(shown.endsWith(QChar(0x2026))) << shown.toStdString();
+      EXPECT_GT(shown.size(), 20) << "cut at the column, not at an earlier text's width";
+      EXPECT_TRUE(t.text.startsWith(shown.chopped(1))) << shown.toStdString();
+    } else {
+      EXPECT_EQ(shown, t.shown);
+    }
+    EXPECT_EQ(!host.view->moreLink()->isHidden(), t.more) << t.text.toStdString();
+  }
 }
 
 }  // namespace

@@ -58,7 +58,10 @@ PopupView::PopupView(QWidget* window, const PopupStyle& style, PopupCallbacks ca
 
   textField_ = new CollapsibleText;
   textField_->setFont(style_.textFont);
-  grid_->addWidget(textField_, kTextRow, 1, Qt::AlignLeft | Qt::AlignTop);
+  // No horizontal alignment: the text takes its column's whole width. Aligned, the label
+  // would keep the width of the text shown before and cut the next text to it.
+  grid_->addWidget(textField_, kTextRow, 1, Qt::AlignTop);
+  textField_->installEventFilter(this);
 
   moreField_ = new LinkField(kPopupLinkColor);
   moreField_->setFont(style_.linkFont);
@@ -96,16 +99,21 @@ void PopupView::moreAction() {
   notifyRelayout();
 }
 
+bool PopupView::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == textField_ && event->type() == QEvent::Resize) checkWidth();
+  return QWidget::eventFilter(watched, event);
+}
+
 void PopupView::checkWidth() {
   if (style_.width <= 0) return;
   MoreLinkMeasure measure;
-  measure.width = style_.width;
-  measure.linkWidth = moreField_->sizeHint().width();
-  measure.iconWidth = iconView_->image().width();  // pixels, whatever the screen scale
+  measure.columnWidth = textField_->contentsRect().width();
   measure.lineWidth = QFontMetricsF(style_.textFont).horizontalAdvance(collapsedText_);
   measure.allowance = allowance_;
+  measure.cut = textField_->cut();
   measure.wholeText = collapsedText_.size() == text_.size();
-  moreField_->setHidden(moreLinkHidden(measure));
+  // Expanded, the whole text shows and "more" stays hidden until the next text.
+  if (!textField_->expanded()) moreField_->setHidden(moreLinkHidden(measure));
 }
 
 QSize PopupView::fittingSize() {

@@ -1,8 +1,9 @@
 // What the message and the warning pop-up views share: a three-column grid of the icon
 // (column 0, rows 0 to 2), the title and the message text (column 1) and a right-hand
 // column whose second row holds the "more" link; below the text a reply row the subclass
-// fills. The text shows its first line, cut to fit, until "more" expands it; the link is
-// hidden when the whole text is one line that fits. The view is built once and reused.
+// fills. The text shows its first line, cut to fit its column, until "more" expands it; the
+// link is hidden when the whole text is one line that fits that column, as laid out (it is
+// checked again whenever the text's column changes width). The view is built once and reused.
 //
 // Thread-safety: main thread only, like every widget.
 #pragma once
@@ -80,6 +81,8 @@ class PopupView : public QWidget {
   void notifyRelayout() const;
   // Whether a click at `windowPoint` falls on `widget` while it is visible; the edge counts.
   static bool hits(const QWidget* widget, const QPoint& windowPoint);
+
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   void checkWidth();
