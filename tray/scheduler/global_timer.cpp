@@ -67,8 +67,8 @@ struct GlobalTimer::Arming {
 GlobalTimer::GlobalTimer(log::LogPtr logger, std::chrono::nanoseconds standardDelay)
     : logger_(std::move(logger)), standardDelay_(standardDelay) {}
 
-void GlobalTimer::SetGlobalTimer(std::string_view id, std::chrono::nanoseconds expirationDuration,
-                                 const Callback& callBack) {
+void GlobalTimer::arm(std::string_view id, std::chrono::nanoseconds expirationDuration,
+                      const Callback& callBack) {
   auto arming = std::make_shared<Arming>();
   std::optional<steady_clock::time_point> deadline;
   {

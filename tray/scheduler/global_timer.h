@@ -35,15 +35,32 @@ class GlobalTimer {
   GlobalTimer& operator=(const GlobalTimer&) = delete;
 
   // Arms for `expirationDuration` + the standard delay (zero or less fires at once) and waits
-  // until fired or cancelled. `id` is the transaction id of the log lines.
-  void SetGlobalTimer(std::string_view id, std::chrono::nanoseconds expirationDuration,
-                      const Callback& callBack);
+  // until fired or cancelled. `id` is the transaction id of the log lines. A span longer than
+  // the timer can express waits as long as it can: a message valid until 9999-12-31 (a common
+  // "never") must not wrap around into "fires at once".
+  template <class Rep, class Period>
+  void SetGlobalTimer(std::string_view id, std::chrono::duration<Rep, Period> expirationDuration,
+                      const Callback& callBack) {
+    arm(id, Saturated(expirationDuration), callBack);
+  }
 
   // Disarms the armed timer, if any, and returns at once.
   void StopGlobalTimer(std::string_view id);
 
  private:
   struct Arming;
+
+  template <class Rep, class Period>
+  static std::chrono::nanoseconds Saturated(std::chrono::duration<Rep, Period> span) {
+    using Span = std::chrono::duration<Rep, Period>;
+    using std::chrono::nanoseconds;
+    if (span >= std::chrono::duration_cast<Span>(nanoseconds::max())) return nanoseconds::max();
+    if (span <= std::chrono::duration_cast<Span>(nanoseconds::min())) return nanoseconds::min();
+    return std::chrono::duration_cast<nanoseconds>(span);
+  }
+
+  void arm(std::string_view id, std::chrono::nanoseconds expirationDuration,
+           const Callback& callBack);
 
   const log::LogPtr logger_;
   const std::chrono::nanoseconds standardDelay_;

@@ -122,6 +122,28 @@ TEST_F(TimerTest, RealDelayIsAddedToTheSpan) {
   EXPECT_EQ(Info("Timer cancelled"), 1);
 }
 
+// A message valid until 9999-12-31 (a common "never") arms with its remaining seconds: far
+// more than the timer's unit can hold. It waits the longest the timer can, never wraps around.
+TEST_F(TimerTest, FarFutureSpansWaitTheLongestTheTimerCan) {
+  using std::chrono::seconds;
+  const seconds untilTheYear9999(253'402'300'799 - 1'797'000'000);
+  for (const seconds span : {untilTheYear9999, seconds::max(), seconds(9'223'372'037)}) {
+    SCOPED_TRACE(span.count());
+    writer->Clear();
+    GlobalTimer timer(log);
+    std::atomic<int> calls = 0;
+    auto done =
+        std::async(std::launch::async, [&] { timer.SetGlobalTimer("txn", span, Counting(calls)); });
+    ASSERT_TRUE(writer->WaitFor("Setting timer for expiration duration"));
+    EXPECT_EQ(Info("Setting timer for expiration duration: 2562047h47m16.854775807s"), 1)
+        << writer->All();
+    timer.StopGlobalTimer("txn");
+    ASSERT_EQ(done.wait_for(kGenerous), std::future_status::ready);
+    EXPECT_EQ(calls, 0);
+    EXPECT_EQ(Info("Timer cancelled"), 1);
+  }
+}
+
 TEST_F(TimerTest, ArmingAgainCancelsTheFirstWait) {
   GlobalTimer timer(log, kShortDelay);
   std::atomic<int> first = 0;
