@@ -27,6 +27,7 @@ struct RecordingEvents final : window::WindowEvents {
   std::vector<std::array<std::string, 6>> tickets;
   int ticketCode = 0;  // what ticket_check answers
   std::function<void()> onReady;
+  std::function<void()> onCopy;  // what the core's bridge does with "Copy"
 
   void mainwindow_ready() override {
     ++ready;
@@ -53,7 +54,10 @@ struct RecordingEvents final : window::WindowEvents {
                    const std::string&, const std::string&) override {
     return ticketCode;
   }
-  void copy_list_view_data() override { ++copies; }
+  void copy_list_view_data() override {
+    ++copies;
+    if (onCopy) onCopy();
+  }
 };
 
 inline window::RunSettings Settings(RecordingEvents& events) {

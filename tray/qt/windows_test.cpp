@@ -14,6 +14,7 @@
 #include <QToolButton>
 #include <QtTest/QTest>
 
+#include "tray/listview/listview.h"
 #include "tray/qt/history/message_table_item.h"
 #include "tray/qt/history_window.h"
 #include "tray/qt/layer_test_support.h"
@@ -349,6 +350,27 @@ TEST_F(LayerTest, ListWindowIsShownLaterAndItsCopyReachesTheCore) {
     QPushButton* copy = ButtonNamed<QPushButton>(layer.ListWindowWidget(), "Copy");
     ASSERT_NE(copy, nullptr);
     QTest::mouseClick(copy, Qt::LeftButton);
+  });
+  EXPECT_EQ(events.copies, 1);
+}
+
+// The core's list window behind the real layer: "Copy" puts the whole list shown on the
+// system clipboard.
+TEST_F(LayerTest, CopyInTheListWindowPutsTheShownListOnTheClipboard) {
+  listview::ListViewWindow list(layer);
+  events.onCopy = [&] { list.CopyToClipboard(); };
+  list.Init();
+  QGuiApplication::clipboard()->clear();
+  RunWith(layer, events, [&] {
+    list.Show({.Title = "Contact details",
+               .Header = "Contact info",
+               .Content = {{"##Service desk", ""}, {"Phone", "+1 555 0100"}, {"Hours", "8-18"}}});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return layer.ListWindowWidget()->isVisible(); }));
+    QPushButton* copy = ButtonNamed<QPushButton>(layer.ListWindowWidget(), "Copy");
+    ASSERT_NE(copy, nullptr);
+    QTest::mouseClick(copy, Qt::LeftButton);
+    EXPECT_EQ(QGuiApplication::clipboard()->text(),
+              "Service desk \n\nPhone +1 555 0100\nHours 8-18\n");
   });
   EXPECT_EQ(events.copies, 1);
 }

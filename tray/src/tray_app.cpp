@@ -63,7 +63,10 @@ class Tray {
         window_(
             layer_, [this](const std::string& file) { return resources::LoadBitmap(layer_, file); },
             log_, options.forceUpdateDelay),
-        listWindow_(layer_) {}
+        listWindow_(layer_) {
+    // The list window's "Copy" reaches the core through the bridge.
+    window_.SetCopyListViewData([this] { listWindow_.CopyToClipboard(); });
+  }
 
   ~Tray() { Shutdown(); }
 

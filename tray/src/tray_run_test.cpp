@@ -9,9 +9,7 @@
 #include <filesystem>
 #include <thread>
 
-#include "common/testing/testing.h"
-#include "tray/headless/headless_layer.h"
-#include "tray/src/tray_app.h"
+#include "tray/src/tray_run_support.h"
 
 extern char** environ;
 
@@ -22,16 +20,6 @@ namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
 const fs::path kBin = TELLORA_BIN_DIR;
-
-// Accepts every image: the headless layer never draws them.
-class AnyImage : public window::ImageCodec {
- public:
-  Status ValidatePng(const std::string&) override { return {}; }
-  Result<window::NativeHandle> DecodeIco(const std::string&) override {
-    return window::NativeHandle(std::make_shared<int>(0));
-  }
-  Result<std::string> EncodePng(const window::NativeHandle&) override { return "png"; }
-};
 
 // The agent simulator running a script in the background.
 class Simulator {
@@ -63,14 +51,7 @@ class Simulator {
 
 TEST(TrayRun, MessageFromTheAgentIsShownListedAndAnswered) {
   testing::ScratchFolder folder;
-  const fs::path app = folder.Path() / "TelloraTray.app" / "Contents";
-  for (const char* image : {"task.png", "task_failed.png", "message.png", "reply.png",
-                            "Warning_Reply.png", "Warning_Icon_3x.png", "message_item.png",
-                            "Warning_Icon.png", "No_Notifications.png", "default_icon.png"}) {
-    folder.Write("TelloraTray.app/Contents/Resources/" + std::string(image), "image bytes");
-  }
-  folder.Write("TelloraTray.app/Contents/Resources/configuration.json",
-               R"({"IconTooltip": "Tellora", "QAMode": true,
+  const fs::path program = LayOutApplication(folder, R"({"IconTooltip": "Tellora", "QAMode": true,
                    "Menu": [{"Title": "Quit", "Action": "Quit"}]})");
 
   Simulator simulator(
@@ -80,23 +61,9 @@ TEST(TrayRun, MessageFromTheAgentIsShownListedAndAnswered) {
 
   headless::HeadlessWindowLayer layer(nullptr);
   AnyImage codec;
-  TrayOptions options;
-  options.args = {(app / "MacOS" / "tellora-tray").string()};
-  options.layer = &layer;
-  options.codec = &codec;
-  options.logFilePath = folder.File("tray.log");
-  options.homeFolder = folder.File("home");
-  options.poll.pause = 200ms;
-  options.processEventDelay = 10ms;
-  options.secondCopyWait = 10ms;
-  options.forceUpdateDelay = 10ms;
+  const TrayOptions options = QuickOptions(folder, program, layer, codec);
   std::jthread tray([&] { EXPECT_EQ(RunTray(options), 0); });
-  // Ends the tray on every way out of the test, failed checks included, before the
-  // thread above is joined.
-  struct QuitAtEnd {
-    headless::HeadlessWindowLayer& layer;
-    ~QuitAtEnd() { layer.quit(); }
-  } quitAtEnd{layer};
+  QuitAtEnd quitAtEnd{layer};
 
   ASSERT_TRUE(layer.WaitForCalls("showMessageWindow id=\"m1\"", 1, 60s))
       << testing::ReadText(folder.File("tray.log"));
