@@ -51,14 +51,6 @@ window::FontsRecord NativeFonts(const MessageFontsDict& f) {
           f.TicketTextFont.PFont};
 }
 
-const date::time_zone* LocalZone() {
-  try {
-    return date::current_zone();
-  } catch (const std::exception&) {
-    return nullptr;  // no zone database: UTC days are the best we can do
-  }
-}
-
 }  // namespace
 
 MainWindow::MainWindow(window::WindowLayer& layer, ImageLoader loadImage, log::LogPtr log,
@@ -130,7 +122,8 @@ void MainWindow::MessageBoxShow(const std::string& iconName, const std::string& 
 
 void MainWindow::SetMessageList(std::vector<MessageListItem> list) {
   const auto now = std::chrono::floor<std::chrono::seconds>(std::chrono::system_clock::now());
-  setMessageList(buildListWithGroups(std::move(list), now.time_since_epoch().count(), LocalZone()));
+  setMessageList(
+      buildListWithGroups(std::move(list), now.time_since_epoch().count(), SystemLocalDay));
 }
 
 void MainWindow::setMessageList(const std::vector<MessageListItem>& list) {

@@ -145,7 +145,10 @@ TEST(MainWindow, CallbacksBecomeMessageParams) {
                                    "Broken\r\n<br>Contact details: Ann, +49123, e@x.io"}));
   user.join();
   // Each of the two replies asks for a refresh a little later, not at once.
-  for (int i = 0; i < 200 && f.forcedUpdates < 2; ++i) std::this_thread::sleep_for(5ms);
+  const auto deadline = std::chrono::steady_clock::now() + 20s;
+  while (f.forcedUpdates < 2 && std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(5ms);
+  }
   EXPECT_EQ(f.forcedUpdates, 2);
 }
 

@@ -3,6 +3,8 @@
 #include <date/tz.h>
 #include <gtest/gtest.h>
 
+#include "common/testing/zone_variable.h"
+
 namespace tellora::tray::mainwindow {
 namespace {
 
@@ -24,14 +26,14 @@ std::vector<std::string> Shape(const std::vector<MessageListItem>& rows) {
 }
 
 TEST(BuildListWithGroups, EmptyListHasNoHeaders) {
-  EXPECT_TRUE(buildListWithGroups({}, kNoon, nullptr).empty());
+  EXPECT_TRUE(buildListWithGroups({}, kNoon, LocalDayIn(nullptr)).empty());
 }
 
 TEST(BuildListWithGroups, GroupsNewestFirstUnderBothHeaders) {
   auto rows = buildListWithGroups(
       {Message("old", (kNoon - 3 * 86400) * 1000), Message("morning", (kNoon - 3600) * 1000),
        Message("older", (kNoon - 5 * 86400) * 1000), Message("now", kNoon * 1000)},
-      kNoon, nullptr);
+      kNoon, LocalDayIn(nullptr));
   EXPECT_EQ(Shape(rows), (std::vector<std::string>{"Today (2)", "now", "morning",
                                                    "Last 30 days (2)", "old", "older"}));
   EXPECT_TRUE(rows[0].ShowSeparator);
@@ -39,7 +41,8 @@ TEST(BuildListWithGroups, GroupsNewestFirstUnderBothHeaders) {
 }
 
 TEST(BuildListWithGroups, OnlyOlderMessagesStillShowTodayHeaderWithZero) {
-  auto rows = buildListWithGroups({Message("a", (kNoon - 2 * 86400) * 1000)}, kNoon, nullptr);
+  auto rows =
+      buildListWithGroups({Message("a", (kNoon - 2 * 86400) * 1000)}, kNoon, LocalDayIn(nullptr));
   EXPECT_EQ(Shape(rows), (std::vector<std::string>{"Today (0)", "Last 30 days (1)", "a"}));
 }
 
@@ -50,15 +53,42 @@ TEST(BuildListWithGroups, DayIsTheLocalCalendarDay) {
   auto rows = buildListWithGroups({Message("yesterday 23:59", (midnight - 60) * 1000),
                                    Message("last ms of yesterday", midnight * 1000 - 1),
                                    Message("today 00:01", (midnight + 60) * 1000)},
-                                  midnight + 8 * 3600, berlin);
+                                  midnight + 8 * 3600, LocalDayIn(berlin));
   EXPECT_EQ(Shape(rows), (std::vector<std::string>{"Today (1)", "today 00:01", "Last 30 days (2)",
                                                    "last ms of yesterday", "yesterday 23:59"}));
   // 00:30 in Berlin is still the day before in UTC.
   auto halfPast = Message("00:30", (midnight + 1800) * 1000);
-  EXPECT_EQ(Shape(buildListWithGroups({halfPast}, midnight + 8 * 3600, berlin)),
+  EXPECT_EQ(Shape(buildListWithGroups({halfPast}, midnight + 8 * 3600, LocalDayIn(berlin))),
             (std::vector<std::string>{"Today (1)", "00:30", "Last 30 days (0)"}));
-  EXPECT_EQ(Shape(buildListWithGroups({halfPast}, midnight + 8 * 3600, nullptr)),
+  EXPECT_EQ(Shape(buildListWithGroups({halfPast}, midnight + 8 * 3600, LocalDayIn(nullptr))),
             (std::vector<std::string>{"Today (0)", "Last 30 days (1)", "00:30"}));
+}
+
+std::int64_t Day(int y, unsigned m, unsigned d) {
+  return date::sys_days(date::year(y) / m / d).time_since_epoch().count();
+}
+
+// The groups follow the same local time as the rows' labels, TZ included, whatever zone
+// the system is set to.
+TEST(SystemLocalDay, FollowsTheZoneTheSessionNames) {
+  const std::int64_t lateEvening = 1797463800;   // 2026-12-16 23:30 UTC
+  const std::int64_t earlyMorning = 1797391800;  // 2026-12-16 03:30 UTC
+  const struct {
+    const char* tz;
+    std::int64_t seconds;
+    std::int64_t day;
+  } cases[] = {
+      {"UTC0", lateEvening, Day(2026, 12, 16)},
+      {"Pacific/Kiritimati", earlyMorning, Day(2026, 12, 16)},  // UTC+14
+      {"Pacific/Kiritimati", lateEvening - 12 * 3600, Day(2026, 12, 17)},
+      {":America/New_York", earlyMorning, Day(2026, 12, 15)},
+      {"EST5EDT", 1782872400, Day(2026, 6, 30)},  // 2026-07-01 02:20 UTC, summer time
+      {"CET-1CEST,M3.5.0,M10.5.0/3", lateEvening, Day(2026, 12, 17)},
+  };
+  for (const auto& c : cases) {
+    testing::ZoneVariable zone(c.tz);
+    EXPECT_EQ(SystemLocalDay(c.seconds), c.day) << c.tz << " at " << c.seconds;
+  }
 }
 
 }  // namespace

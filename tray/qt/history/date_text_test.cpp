@@ -4,6 +4,9 @@
 
 #include <ostream>
 
+#include "common/testing/zone_variable.h"
+#include "tray/mainwindow/message_list.h"
+
 namespace tellora::tray::qt {
 namespace {
 
@@ -24,7 +27,7 @@ struct DateCase {
 
 void PrintTo(const DateCase& c, std::ostream* os) { *os << c.name; }
 
-class DateStringTest : public testing::TestWithParam<DateCase> {};
+class DateStringTest : public ::testing::TestWithParam<DateCase> {};
 
 TEST_P(DateStringTest, FormatsForThePinnedLocaleAndNow) {
   const DateCase& c = GetParam();
@@ -33,27 +36,48 @@ TEST_P(DateStringTest, FormatsForThePinnedLocaleAndNow) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, DateStringTest,
-    testing::Values(DateCase{"TodayBritishIsTimeOnly", QLocale::UnitedKingdom,
-                             LocalMs(2021, 10, 10, 9, 30), QStringLiteral("09:30")},
-                    DateCase{"TodayAmericanIsTimeOnly", QLocale::UnitedStates,
-                             LocalMs(2021, 10, 10, 21, 5), QStringLiteral("9:05 PM")},
-                    DateCase{"YesterdayBritishDayFirst", QLocale::UnitedKingdom,
-                             LocalMs(2021, 10, 9, 15, 0), QStringLiteral("9 Oct")},
-                    DateCase{"YesterdayAmericanMonthFirst", QLocale::UnitedStates,
-                             LocalMs(2021, 10, 9, 15, 0), QStringLiteral("Oct 9")},
-                    DateCase{"SameDayOfAnotherYearIsADate", QLocale::UnitedKingdom,
-                             LocalMs(2020, 10, 10, 9, 30), QStringLiteral("10 Oct")},
-                    DateCase{"MillisecondsAfterMidnightAreDropped", QLocale::UnitedKingdom,
-                             kMidnight + 1999, QStringLiteral("00:00")},
-                    DateCase{"JustBeforeMidnightIsTheEarlierDay", QLocale::UnitedKingdom,
-                             kMidnight - 999, QStringLiteral("9 Oct")}),
-    [](const testing::TestParamInfo<DateCase>& info) { return std::string(info.param.name); });
+    ::testing::Values(DateCase{"TodayBritishIsTimeOnly", QLocale::UnitedKingdom,
+                               LocalMs(2021, 10, 10, 9, 30), QStringLiteral("09:30")},
+                      DateCase{"TodayAmericanIsTimeOnly", QLocale::UnitedStates,
+                               LocalMs(2021, 10, 10, 21, 5), QStringLiteral("9:05 PM")},
+                      DateCase{"YesterdayBritishDayFirst", QLocale::UnitedKingdom,
+                               LocalMs(2021, 10, 9, 15, 0), QStringLiteral("9 Oct")},
+                      DateCase{"YesterdayAmericanMonthFirst", QLocale::UnitedStates,
+                               LocalMs(2021, 10, 9, 15, 0), QStringLiteral("Oct 9")},
+                      DateCase{"SameDayOfAnotherYearIsADate", QLocale::UnitedKingdom,
+                               LocalMs(2020, 10, 10, 9, 30), QStringLiteral("10 Oct")},
+                      DateCase{"MillisecondsAfterMidnightAreDropped", QLocale::UnitedKingdom,
+                               kMidnight + 1999, QStringLiteral("00:00")},
+                      DateCase{"JustBeforeMidnightIsTheEarlierDay", QLocale::UnitedKingdom,
+                               kMidnight - 999, QStringLiteral("9 Oct")}),
+    [](const ::testing::TestParamInfo<DateCase>& info) { return std::string(info.param.name); });
 
 TEST(DayMonthFormat, FollowsTheOrderOfTheLocalesShortDate) {
   EXPECT_EQ(dayMonthFormat(QLocale(QLocale::English, QLocale::UnitedKingdom)), "d MMM");
   EXPECT_EQ(dayMonthFormat(QLocale(QLocale::English, QLocale::UnitedStates)), "MMM d");
   EXPECT_EQ(dayMonthFormat(QLocale(QLocale::German, QLocale::Germany)), "d MMM");
   EXPECT_EQ(dayMonthFormat(QLocale(QLocale::Japanese, QLocale::Japan)), "MMM d");
+}
+
+// A row is labelled with its time of day exactly when the history puts it under "Today":
+// both read the same local time, also when the session's TZ names another zone than the
+// system's.
+TEST(DateString, TimeOfDayExactlyForTheRowsTheHistoryCallsToday) {
+  const QLocale british(QLocale::English, QLocale::UnitedKingdom);
+  for (const char* zone : {"Pacific/Kiritimati", "America/Los_Angeles", "UTC0", "Asia/Kolkata"}) {
+    tellora::testing::ZoneVariable tz(zone);
+    const QDateTime now = QDateTime::currentDateTime();
+    const qint64 nowSeconds = now.toSecsSinceEpoch();
+    for (qint64 hoursAgo = 0; hoursAgo <= 48; ++hoursAgo) {
+      const qint64 seconds = nowSeconds - hoursAgo * 3600;
+      const bool today =
+          mainwindow::SystemLocalDay(seconds) == mainwindow::SystemLocalDay(nowSeconds);
+      const QString label = getDateString(seconds * 1000, british, now);
+      const QString timeOfDay = british.toString(
+          QDateTime::fromSecsSinceEpoch(seconds).toLocalTime().time(), QLocale::ShortFormat);
+      EXPECT_EQ(label == timeOfDay, today) << zone << ", " << hoursAgo << " hours ago";
+    }
+  }
 }
 
 }  // namespace
