@@ -59,6 +59,14 @@ TEST_F(PluginRun, VersionPrintsTheVersionRecord) {
       << output_;
 }
 
+TEST_F(PluginRun, HelpCommandAndOptionPrintTheUsageAndSucceed) {
+  for (const std::string help : {"help", "--help", "-h"}) {
+    EXPECT_EQ(Run("'" + (kBin / "tellora-plugin").string() + "' " + help), 0) << output_;
+    EXPECT_NE(output_.find("Usage: tellora-plugin"), std::string::npos) << help << ": " << output_;
+    EXPECT_EQ(output_.find("ConfigLoadFailed"), std::string::npos) << output_;
+  }
+}
+
 TEST_F(PluginRun, MissingConfigurationEndsWithStatusOne) {
   std::string plugin = (kBin / "tellora-plugin").string();
   EXPECT_EQ(Run("'" + plugin + "' missing.json plugin.log a2p.sock p2a.sock logger.sock"), 1);
