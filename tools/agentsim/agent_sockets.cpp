@@ -71,6 +71,11 @@ bool AgentSockets::WaitForLoggerConnection(std::chrono::milliseconds limit) {
   return changed_.wait_for(lock, limit, [this] { return logger_connected_; });
 }
 
+bool AgentSockets::WaitForLoggerClosed(std::chrono::milliseconds limit) {
+  std::unique_lock lock(mutex_);
+  return changed_.wait_for(lock, limit, [this] { return !logger_connected_ || logger_closed_; });
+}
+
 bool AgentSockets::WaitForRequests(int count, std::chrono::milliseconds limit) {
   std::unique_lock lock(mutex_);
   return changed_.wait_for(lock, limit, [&] { return answered_ >= count; });
@@ -102,6 +107,11 @@ void AgentSockets::HoldLogger(std::shared_ptr<Socket> socket) {
                           [this, socket, buffer](boost::system::error_code ec, std::size_t) {
                             if (ec) {
                               Print("agent-sim: logger socket: plugin closed its connection");
+                              {
+                                std::lock_guard lock(mutex_);
+                                logger_closed_ = true;
+                              }
+                              changed_.notify_all();
                               return;
                             }
                             HoldLogger(socket);

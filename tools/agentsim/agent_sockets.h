@@ -32,6 +32,9 @@ class AgentSockets {
 
   // True once the plugin has connected to the logger socket.
   bool WaitForLoggerConnection(std::chrono::milliseconds limit);
+  // True once the plugin's logger connection has ended and that was printed, or when it never
+  // connected. An exited plugin's end shows at once: this only orders the printed lines.
+  bool WaitForLoggerClosed(std::chrono::milliseconds limit);
   int RequestsAnswered() const;
   // True once `count` requests of the plugin have been answered in all.
   bool WaitForRequests(int count, std::chrono::milliseconds limit);
@@ -55,6 +58,7 @@ class AgentSockets {
   mutable std::mutex mutex_;
   std::condition_variable changed_;
   bool logger_connected_ = false;  // guarded by mutex_
+  bool logger_closed_ = false;     // guarded by mutex_
   int answered_ = 0;               // guarded by mutex_
 };
 

@@ -173,6 +173,10 @@ bool RunCommand(Session& session, const std::string& commandLine) {
   if (!status) return Print("agent-sim: the plugin still runs"), false;
   Print("agent-sim: plugin exited with status " + std::to_string(*status));
   session.exitReported = true;
+  // The logger connection ended with the process; its line comes before the next command.
+  if (!session.sockets.WaitForLoggerClosed(limit)) {
+    return Print("agent-sim: the plugin's logger connection did not end"), false;
+  }
   return true;
 }
 

@@ -90,6 +90,7 @@ int Run(const Options& options) {
   if (auto status = (*plugin)->Wait(std::chrono::milliseconds(0))) {
     if (!session.exitReported)
       agentsim::Print("agent-sim: plugin exited with status " + std::to_string(*status));
+    (void)(*sockets)->WaitForLoggerClosed(session.answerLimit);
   } else {
     agentsim::Print("agent-sim: ending the plugin");
   }
