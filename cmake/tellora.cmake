@@ -62,3 +62,13 @@ function(tellora_qt_test name)
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
     PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;XDG_RUNTIME_DIR=${runtime}")
 endfunction()
+
+# tellora_in_private_network(TARGET...): the tests of each target run in a network namespace
+# of their own (see tools/privatenet), because they start plugins on the trays' fixed port.
+function(tellora_in_private_network)
+  foreach(target ${ARGN})
+    set_target_properties(${target} PROPERTIES
+      CROSSCOMPILING_EMULATOR ${CMAKE_RUNTIME_OUTPUT_DIRECTORY}/tellora-private-net)
+    add_dependencies(${target} tellora-private-net)
+  endforeach()
+endfunction()

@@ -15,16 +15,24 @@ set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
 shots_dir="$here/../screenshots"
 
+# Every mode runs in a network of its own (as root), so that its tray never meets another
+# plugin on the trays' port; without root it stops while another plugin holds that port.
 mode=""
-if [ "${1:-}" = "--inside" ]; then mode=virtual; shift; fi
+case "${1:-}" in
+  --inside) mode=virtual; shift ;;
+  --on-display) mode=desktop; shift ;;
+  --plugin-side) mode=headless; shift ;;
+esac
 build="$(cd "${1:?usage: demo.sh BUILD_DIR [--headless]}" && pwd)"
-[ "${2:-}" = "--headless" ] && mode=headless
+private_net="$build/bin/tellora-private-net"
 if [ -z "$mode" ]; then
-  if [ -n "${DISPLAY:-}" ]; then
-    mode=desktop
+  if [ "${2:-}" = "--headless" ]; then
+    exec "$private_net" "$0" --plugin-side "$build"
+  elif [ -n "${DISPLAY:-}" ]; then
+    exec "$private_net" "$0" --on-display "$build"
   else
     [ "$(id -u)" -eq 0 ] || { echo "demo: without a display the demo needs root (for its virtual desktop session)" >&2; exit 1; }
-    exec unshare -m --propagation private -- "$0" --inside "$build"
+    exec "$private_net" unshare -m --propagation private -- "$0" --inside "$build"
   fi
 fi
 

@@ -17,7 +17,8 @@ if [ "${1:-}" != "--inside" ]; then
   [ "$(id -u)" -eq 0 ] || { echo "session_launch: needs root; skipped"; exit 77; }
   unshare -m --propagation private true 2>/dev/null ||
     { echo "session_launch: no mount namespaces here; skipped"; exit 77; }
-  exec unshare -m --propagation private -- "$0" --inside "$build"
+  # A network of its own too: the tray it starts must meet this plugin, no other.
+  exec "$build/bin/tellora-private-net" unshare -m --propagation private -- "$0" --inside "$build"
 fi
 build="$2"
 here="$(cd "$(dirname "$0")" && pwd)"

@@ -8,8 +8,13 @@
 # Needs the Debian packages xvfb, x11-utils, trayer, xdotool, imagemagick and python3.
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
+private_net=""
+if [ "${1:-}" = "--private-net" ]; then private_net=yes; shift; fi
 build="$(cd "${1:-build}" && pwd)"
 out="$(mkdir -p "${2:-$build/screenshots}" && cd "${2:-$build/screenshots}" && pwd)"
+# A network of its own (as root; elsewhere it stops while another plugin holds the port), so
+# that the tray never meets another plugin.
+[ -n "$private_net" ] || exec "$build/bin/tellora-private-net" "$0" --private-net "$build" "$out"
 app="$out/TelloraTray.app"
 # shellcheck source=screen.sh
 source "$here/screen.sh"

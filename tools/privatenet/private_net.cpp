@@ -1,0 +1,68 @@
+#include "tools/privatenet/private_net.h"
+
+#include <arpa/inet.h>
+#include <net/if.h>
+#include <netinet/in.h>
+#include <sched.h>
+#include <sys/ioctl.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <string>
+
+namespace tellora::tools {
+
+namespace {
+
+// Closes on every path.
+struct Socket {
+  int fd;
+  ~Socket() {
+    if (fd >= 0) ::close(fd);
+  }
+};
+
+Error SystemError(const std::string& what) { return Error(what + ": " + std::strerror(errno)); }
+
+Status LoopbackUp() {
+  Socket socket{::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0)};
+  if (socket.fd < 0) return Fail(SystemError("socket"));
+  ifreq request{};
+  std::strncpy(request.ifr_name, "lo", IFNAMSIZ - 1);
+  if (::ioctl(socket.fd, SIOCGIFFLAGS, &request) != 0) return Fail(SystemError("read lo's flags"));
+  request.ifr_flags = static_cast<short>(request.ifr_flags | IFF_UP | IFF_RUNNING);
+  if (::ioctl(socket.fd, SIOCSIFFLAGS, &request) != 0) return Fail(SystemError("bring lo up"));
+  return {};
+}
+
+}  // namespace
+
+Result<Network> EnterPrivateNetwork() {
+  if (::unshare(CLONE_NEWNET) != 0) {
+    // Not allowed here (no privilege, or namespaces switched off): the machine's network.
+    if (errno == EPERM || errno == EINVAL || errno == ENOSPC || errno == ENOSYS) {
+      return Network::kShared;
+    }
+    return Fail(SystemError("unshare the network"));
+  }
+  if (auto up = LoopbackUp(); !up) return Fail(up.error());
+  return Network::kPrivate;
+}
+
+Status PortIsFree(std::uint16_t port) {
+  Socket socket{::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0)};
+  if (socket.fd < 0) return Fail(SystemError("socket"));
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_port = htons(port);
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  if (::bind(socket.fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
+    return Fail(SystemError("127.0.0.1:" + std::to_string(port) +
+                            " is taken, most likely by another plugin"));
+  }
+  return {};
+}
+
+}  // namespace tellora::tools
