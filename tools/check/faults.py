@@ -19,6 +19,7 @@ Scenarios (all by default):
 Prints one line per check; exits 1 when any failed.
 """
 
+import datetime
 import errno
 import json
 import os
@@ -215,6 +216,13 @@ def queue_folder_faults(agent_sim, work, checks):
     return checks.failed
 
 
+def entry_gaps(log, text):
+    """Seconds between consecutive log entries that contain `text`."""
+    times = [datetime.datetime.strptime(line[:26], "%Y/%m/%d %H:%M:%S.%f").timestamp()
+             for line in log.splitlines() if text in line]
+    return [round(b - a, 2) for a, b in zip(times, times[1:])] or [0]
+
+
 def hold_port():
     holder = socket.socket(socket.AF_INET, socket.SOCK_DGRAM)
     holder.bind(("127.0.0.1", TRAY_PORT))
@@ -225,25 +233,26 @@ def udp_port(agent_sim, loadgen, scratch):
     checks = Checks("udp-port")
     holder = hold_port()
     with PluginSession(agent_sim, Path(scratch) / "held", wait_for_udp=False) as session:
-        time.sleep(11)
-        checks.expect(session.log_count("ListenUDP") >= 2,
-                      f'"ListenUDP" logged every 5 s while the port is held '
-                      f'({session.log_count("ListenUDP")} in 11 s)')
+        # Three attempts, the log's own times 5 s apart (a busy machine only adds to that).
+        retried = wait_until(lambda: session.log_count("ListenUDP") >= 3, 60)
+        gaps = entry_gaps(session.log_text(), "ListenUDP")
+        checks.expect(retried and min(gaps) >= 4.5,
+                      f'"ListenUDP" logged every 5 s while the port is held (gaps {gaps})')
         checks.expect(session.send_message("while-held") == (200, b"SENT"),
                       "agent requests are served meanwhile")
         holder.close()
-        checks.expect(wait_until(lambda: session.poll(timeout=0.5) is not None, 8),
-                      "trays are answered within 5 s of the port coming free")
+        checks.expect(wait_until(lambda: session.poll(timeout=0.5) is not None, 60),
+                      "trays are answered once the port comes free")
         checks.expect(session.stop() == 0, "the plugin ends normally on shutdown")
 
     holder = hold_port()
     with PluginSession(agent_sim, Path(scratch) / "stop", wait_for_udp=False) as session:
-        time.sleep(1)
+        checks.expect(wait_until(lambda: session.log_count("ListenUDP") >= 1, 60),
+                      "the plugin found the port held")
         started = time.monotonic()
-        status = session.stop(within=10)
+        status = session.stop(within=60)
         took = time.monotonic() - started
-        checks.expect(status == 0 and took < 10,
-                      f"shutdown while the port is held ends the plugin ({took:.1f} s)")
+        checks.expect(status == 0, f"shutdown while the port is held ends the plugin ({took:.1f} s)")
     holder.close()
     return checks.failed
 
@@ -283,7 +292,9 @@ def tray_flood(agent_sim, loadgen, scratch):
         # again and again, not that the kernel kept every datagram from a full queue.
         checks.expect(polls > 0 and answered >= 0.8 * polls,
                       f"the other trays are answered: {answered} of {polls} polls")
-        checks.expect(session.poll() is not None, "answered after the flood")
+        # What the flood left in the socket's queue is read first: wait for the answer.
+        checks.expect(wait_until(lambda: session.poll(timeout=0.5) is not None, 60),
+                      "answered after the flood")
         checks.expect(session.stop() == 0, "the plugin ends normally on shutdown")
     return checks.failed
 

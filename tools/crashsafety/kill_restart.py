@@ -196,8 +196,8 @@ def main():
             print(f"run {runs:>2}: {sent:>3} sent, {len(sent_now):>3} answered SENT, "
                   f"{len(held):>3} in the queue, {len(codes):>3} reply codes")
         # A last start on the folder: it must clean up whatever the last kill left.
-        subprocess.run([agent_sim, "--work-dir", str(work), "--config", str(config), "sleep 1",
-                        "shutdown", "wait-exit --within 10"],
+        subprocess.run([agent_sim, "--work-dir", str(work), "--config", str(config),
+                        "shutdown", "wait-exit --within 60"],
                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         left = sorted(p.name for p in work.iterdir() if ".tmp-" in p.name)
         if left:

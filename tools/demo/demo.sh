@@ -58,14 +58,22 @@ fail() {
   exit 1
 }
 agent() { echo "$*" >&3; }
-# Prints what the agent received since the last call, waiting up to 10 s for COUNT new events.
-received() {
-  local want=${1:-0} total
-  for _ in $(seq 40); do
-    total=$(python3 "$here/received.py" "$sim_out" 2>&1 >/dev/null)
-    [ "$total" -ge $((shown + want)) ] && break
+# wait_for SECONDS COMMAND...: true once COMMAND succeeds, false after SECONDS. The bounds are
+# generous: a busy machine may be slow, and the wait ends as soon as the event is there.
+wait_for() {
+  local deadline=$((SECONDS + $1))
+  shift
+  until "$@"; do
+    [ "$SECONDS" -lt "$deadline" ] || return 1
     sleep 0.25
   done
+}
+in_file() { grep -q "$1" "$2" 2>/dev/null; }
+received_at_least() { [ "$(python3 "$here/received.py" "$sim_out" 2>&1 >/dev/null)" -ge "$1" ]; }
+# Prints what the agent received since the last call, waiting up to 60 s for COUNT new events.
+received() {
+  local want=${1:-0}
+  wait_for 60 received_at_least $((shown + want)) || true
   python3 "$here/received.py" "$sim_out" "$shown" 2>/dev/null
   shown=$(python3 "$here/received.py" "$sim_out" 2>&1 >/dev/null)
 }
@@ -79,9 +87,9 @@ shutdown_plugin() {
   [ -e /proc/self/fd/3 ] || return 0
   step "shutdown"
   agent "shutdown --reason demo-finished"
-  agent "wait-exit --within 15"
+  agent "wait-exit --within 60"
   exec 3>&-
-  for _ in $(seq 60); do grep -q "plugin exited" "$sim_out" 2>/dev/null && break; sleep 0.25; done
+  wait_for 90 in_file "plugin exited" "$sim_out" || true
   say "$(grep -m1 "plugin exited" "$sim_out" || echo "the plugin did not report its exit")"
 }
 
@@ -149,12 +157,9 @@ LANG="${LANG:-en_GB.UTF-8}" "$build/bin/tellora-agent-sim" --work-dir "$work" \
   --config "$work/tellora_plugin_cfg.json" --script - <"$demo/agent-script" >"$sim_out" 2>&1 &
 pids+=($!)
 exec 3>"$demo/agent-script"
-for _ in $(seq 40); do grep -q "plugin started" "$sim_out" && break; sleep 0.25; done
+wait_for 60 in_file "plugin started" "$sim_out" || true
 say "$(grep -m1 "plugin started" "$sim_out" || fail "the plugin did not start")"
-for _ in $(seq 80); do
-  grep -q "Finished InstallTelloraTray" "$work/log/tellora_plugin.log" 2>/dev/null && break
-  sleep 0.25
-done
+wait_for 60 in_file "Finished InstallTelloraTray" "$work/log/tellora_plugin.log" || true
 [ -x "$contents/MacOS/tellora-tray" ] || fail "the plugin did not install the tray"
 say "installed from the archive: $contents (version $(cat "$contents/version"))"
 [ -f "$contents/Resources/configuration.json" ] || fail "the plugin wrote no tray configuration"
@@ -171,8 +176,7 @@ if [ "$mode" = headless ]; then
     "close-notification"; do
     agent "$command"
   done
-  agent "sleep 1"
-  for _ in $(seq 40); do grep -q "later-1" "$work/telloraMq.json" 2>/dev/null && break; sleep 0.25; done
+  wait_for 60 in_file "later-1" "$work/telloraMq.json" || true
   for id in plain-1 ask-1 warn-1 later-1; do
     grep -q "\"$id\"" "$work/telloraMq.json" || fail "message $id is not in the plugin's queue"
     say "queued: $id"
@@ -185,7 +189,8 @@ fi
 tray_layout "$(xdotool getdisplaygeometry | cut -d' ' -f1)"
 
 found=""
-for _ in $(seq 60); do found=$(tray_processes || true); [ -n "$found" ] && break; sleep 0.25; done
+tray_found() { found=$(tray_processes || true); [ -n "$found" ]; }
+wait_for 60 tray_found || true
 [ -n "$found" ] || fail "the plugin did not start the tray in the session"
 read -r tray_pid tray_uid _ <<<"$found"
 say "the plugin started the tray in the session: pid $tray_pid, user $(id -nu "$tray_uid")"
