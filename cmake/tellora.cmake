@@ -27,16 +27,24 @@ function(tellora_program name)
   target_link_libraries(${name} PRIVATE ${ARG_DEPS})
 endfunction()
 
-# tellora_test(NAME SOURCES a_test.cpp ... [DEPS lib ...] [RESOURCE_LOCK name])
+# tellora_test(NAME SOURCES a_test.cpp ... [DEPS lib ...] [RESOURCE_LOCK name] [PRIVATE_NETWORK])
 # One GoogleTest binary, registered with CTest test by test. Tests that hold the same
-# RESOURCE_LOCK (a fixed port, say) never run at the same time.
+# RESOURCE_LOCK (a fixed port, say) never run at the same time. PRIVATE_NETWORK runs each test
+# through tellora-private-net: tests that start plugins get a network of their own (as root),
+# where no other plugin holds the trays' fixed port.
 function(tellora_test name)
-  cmake_parse_arguments(ARG "" "RESOURCE_LOCK" "SOURCES;DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "PRIVATE_NETWORK" "RESOURCE_LOCK" "SOURCES;DEPS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_compile_options(${name} PRIVATE ${TELLORA_WARNINGS})
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gmock_main)
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+  if(ARG_PRIVATE_NETWORK)
+    # Read when the tests are discovered, so set before.
+    set_target_properties(${name} PROPERTIES
+      CROSSCOMPILING_EMULATOR ${CMAKE_RUNTIME_OUTPUT_DIRECTORY}/tellora-private-net)
+    add_dependencies(${name} tellora-private-net)
+  endif()
   if(ARG_RESOURCE_LOCK)
     gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES RESOURCE_LOCK ${ARG_RESOURCE_LOCK})
   else()
@@ -61,14 +69,4 @@ function(tellora_qt_test name)
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
     PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;XDG_RUNTIME_DIR=${runtime}")
-endfunction()
-
-# tellora_in_private_network(TARGET...): the tests of each target run in a network namespace
-# of their own (see tools/privatenet), because they start plugins on the trays' fixed port.
-function(tellora_in_private_network)
-  foreach(target ${ARGN})
-    set_target_properties(${target} PROPERTIES
-      CROSSCOMPILING_EMULATOR ${CMAKE_RUNTIME_OUTPUT_DIRECTORY}/tellora-private-net)
-    add_dependencies(${target} tellora-private-net)
-  endforeach()
 endfunction()
