@@ -27,24 +27,26 @@ TEST(TrayRun, CopyInTheListWindowsPutsTheWholeListOnTheClipboard) {
   ASSERT_TRUE(layer.WaitForCalls("addMenuItem menu=status title=\"System information\"", 1, 60s))
       << testing::ReadText(folder.File("tray.log"));
 
-  const auto contact = MenuId(layer, "Contact details");
-  ASSERT_TRUE(contact);
-  layer.Events()->menu_item_selected(*contact);
-  ASSERT_TRUE(layer.WaitForCalls("showListWindow title=\"Contact details\"", 1, 20s));
-  layer.Events()->copy_list_view_data();
-  ASSERT_TRUE(layer.WaitForCalls("setClipboardText", 1, 20s));
-  EXPECT_EQ(layer.CallsStarting("setClipboardText").back(),
-            "setClipboardText \"Service desk \\n\\nPhone +1 555 0100\\n"
-            "E-mail help@example.com\\n\"");
-
-  const auto system = MenuId(layer, "System information");
-  ASSERT_TRUE(system);
-  layer.Events()->menu_item_selected(*system);
-  ASSERT_TRUE(layer.WaitForCalls("showListWindow title=\"System information\"", 1, 60s));
-  layer.Events()->copy_list_view_data();
-  ASSERT_TRUE(layer.WaitForCalls("setClipboardText", 2, 20s));
-  const std::string report = layer.CallsStarting("setClipboardText").back();
-  EXPECT_NE(report.find("Device \\n\\nComputer Name: "), std::string::npos) << report;
+  // Each window opened from the menu, then "Copy": what reaches the clipboard starts so.
+  const struct {
+    std::string window;
+    std::string clipboardStart;
+  } windows[] = {
+      {"Contact details",
+       R"(setClipboardText "Service desk \n\nPhone +1 555 0100\nE-mail help@example.com\n")"},
+      {"System information", R"(setClipboardText "Device \n\nComputer Name: )"},
+  };
+  std::size_t copies = 0;
+  for (const auto& w : windows) {
+    const auto id = MenuId(layer, w.window);
+    ASSERT_TRUE(id) << w.window;
+    layer.Events()->menu_item_selected(*id);
+    ASSERT_TRUE(layer.WaitForCalls("showListWindow title=\"" + w.window + "\"", 1, 60s));
+    layer.Events()->copy_list_view_data();
+    ASSERT_TRUE(layer.WaitForCalls("setClipboardText", ++copies, 20s)) << w.window;
+    const std::string copied = layer.CallsStarting("setClipboardText").back();
+    EXPECT_TRUE(copied.starts_with(w.clipboardStart)) << copied;
+  }
 }
 
 }  // namespace
