@@ -5,6 +5,7 @@
 // message saying so (exit status 1), instead of letting COMMAND talk to the wrong plugin.
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 

@@ -59,8 +59,9 @@ Status PortIsFree(std::uint16_t port) {
   address.sin_port = htons(port);
   address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
   if (::bind(socket.fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
-    return Fail(SystemError("127.0.0.1:" + std::to_string(port) +
-                            " is taken, most likely by another plugin"));
+    const std::string where = "127.0.0.1:" + std::to_string(port);
+    if (errno == EADDRINUSE) return Fail(where + " is taken, most likely by another plugin");
+    return Fail(SystemError("bind " + where));
   }
   return {};
 }
