@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "plugin/app/process_values.h"
-#include "plugin/uiserver/handler.h"
 
 namespace tellora::plugin::uiserver {
 
