@@ -117,10 +117,14 @@ TEST_F(Loopback, AFloodFromOneSocketLeavesTheOthersAnswered) {
   ASSERT_TRUE(testing::Eventually([&] { return inbound->Size() == 10; }));
   for (int i = 0; i < 10; ++i) ASSERT_TRUE(inbound->TryReceive());  // the server goes on
 
+  // The round after the held one takes four of the flood and the other tray's request. On a
+  // busy machine the held round may itself have read up to four of the flood, sent while the
+  // server was still reading it: never more than a share of each round.
   const auto batches = HandedOnUntil(ReplyCode(user, "other"));
   int floods = 0;
   for (const auto& batch : batches) floods += batch.find("flood-") != std::string::npos;
-  EXPECT_EQ(floods, 4);
+  EXPECT_GE(floods, 4);
+  EXPECT_LE(floods, 8);
   EXPECT_TRUE(other.Receive());
   EXPECT_TRUE(flooder.Receive());
 }
