@@ -2,7 +2,6 @@
 // this process: the layer records what would reach the clipboard.
 #include <gtest/gtest.h>
 
-#include <thread>
 
 #include "tray/src/tray_run_support.h"
 
@@ -19,11 +18,8 @@ TEST(TrayRun, CopyInTheListWindowsPutsTheWholeListOnTheClipboard) {
                          {"Key": "Phone", "Value": "+1 555 0100"},
                          {"Key": "E-mail", "Value": "help@example.com"}],
       "Menu": [{"Title": "Quit", "Action": "Quit"}]})");
-  headless::HeadlessWindowLayer layer(nullptr);
-  AnyImage codec;
-  const TrayOptions options = QuickOptions(folder, program, layer, codec);
-  std::jthread tray([&] { EXPECT_EQ(RunTray(options), 0); });
-  QuitAtEnd quitAtEnd{layer};
+  RunningTray tray(folder, program);
+  headless::HeadlessWindowLayer& layer = tray.layer;
   ASSERT_TRUE(layer.WaitForCalls("addMenuItem menu=status title=\"System information\"", 1, 60s))
       << testing::ReadText(folder.File("tray.log"));
 

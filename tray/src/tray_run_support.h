@@ -1,8 +1,10 @@
 // What the tests that run the whole tray core in their process share: an application folder
-// laid out as the tray expects it, options with short pauses, and helpers around the headless
-// window layer. The tray keeps process-wide state (its logger, its resource paths), so each
-// test binary runs one tray.
+// laid out as the tray expects it, the tray running on a thread of the test, and helpers
+// around the headless window layer. The tray keeps process-wide state (its logger, its
+// resource paths), so each test binary runs one tray.
 #pragma once
+
+#include <gtest/gtest.h>
 
 #include <chrono>
 #include <cstdint>
@@ -10,6 +12,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <thread>
 
 #include "common/testing/testing.h"
 #include "tray/headless/headless_layer.h"
@@ -39,28 +42,34 @@ inline std::filesystem::path LayOutApplication(tellora::testing::ScratchFolder& 
   return folder.Path() / "TelloraTray.app" / "Contents" / "MacOS" / "tellora-tray";
 }
 
-inline TrayOptions QuickOptions(tellora::testing::ScratchFolder& folder,
-                                const std::filesystem::path& program,
-                                headless::HeadlessWindowLayer& layer, window::ImageCodec& codec) {
-  TrayOptions options;
-  options.args = {program.string()};
-  options.layer = &layer;
-  options.codec = &codec;
-  options.logFilePath = folder.File("tray.log");
-  options.homeFolder = folder.File("home");
-  using namespace std::chrono_literals;
-  options.poll.pause = 200ms;
-  options.processEventDelay = 10ms;
-  options.secondCopyWait = 10ms;
-  options.forceUpdateDelay = 10ms;
-  return options;
-}
+// The tray core running on a thread of this test with the headless window layer and short
+// pauses, on the application folder of `program`. Ends the tray on every way out of a test,
+// failed checks included, before its thread is joined.
+class RunningTray {
+ public:
+  RunningTray(tellora::testing::ScratchFolder& folder, const std::filesystem::path& program) {
+    using namespace std::chrono_literals;
+    options_.args = {program.string()};
+    options_.layer = &layer;
+    options_.codec = &codec_;
+    options_.logFilePath = folder.File("tray.log");
+    options_.homeFolder = folder.File("home");
+    options_.poll.pause = 200ms;
+    options_.processEventDelay = 10ms;
+    options_.secondCopyWait = 10ms;
+    options_.forceUpdateDelay = 10ms;
+    thread_ = std::jthread([this] { EXPECT_EQ(RunTray(options_), 0); });
+  }
+  ~RunningTray() { layer.quit(); }
+  RunningTray(const RunningTray&) = delete;
+  RunningTray& operator=(const RunningTray&) = delete;
 
-// Ends the tray on every way out of a test, failed checks included, before its thread is
-// joined.
-struct QuitAtEnd {
-  headless::HeadlessWindowLayer& layer;
-  ~QuitAtEnd() { layer.quit(); }
+  headless::HeadlessWindowLayer layer{nullptr};
+
+ private:
+  AnyImage codec_;
+  TrayOptions options_;
+  std::jthread thread_;  // last: joined first, once the layer has quit
 };
 
 // The menu id the layer was given for the entry `title`.

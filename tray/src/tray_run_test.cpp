@@ -59,11 +59,8 @@ TEST(TrayRun, MessageFromTheAgentIsShownListedAndAnswered) {
       {"send-message --id m1 --icon message --title Hi --text Hello --requires-reply",
        "wait-requests 1 --within 60", "shutdown", "wait-exit"});
 
-  headless::HeadlessWindowLayer layer(nullptr);
-  AnyImage codec;
-  const TrayOptions options = QuickOptions(folder, program, layer, codec);
-  std::jthread tray([&] { EXPECT_EQ(RunTray(options), 0); });
-  QuitAtEnd quitAtEnd{layer};
+  RunningTray tray(folder, program);
+  headless::HeadlessWindowLayer& layer = tray.layer;
 
   ASSERT_TRUE(layer.WaitForCalls("showMessageWindow id=\"m1\"", 1, 60s))
       << testing::ReadText(folder.File("tray.log"));
