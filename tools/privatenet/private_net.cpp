@@ -12,28 +12,23 @@
 #include <cstring>
 #include <string>
 
+#include "plugin/uiserver/unique_fd.h"
+
 namespace tellora::tools {
 
 namespace {
 
-// Closes on every path.
-struct Socket {
-  int fd;
-  ~Socket() {
-    if (fd >= 0) ::close(fd);
-  }
-};
-
 Error SystemError(const std::string& what) { return Error(what + ": " + std::strerror(errno)); }
 
 Status LoopbackUp() {
-  Socket socket{::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0)};
-  if (socket.fd < 0) return Fail(SystemError("socket"));
+  const plugin::uiserver::UniqueFd socket(::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0));
+  if (!socket.Valid()) return Fail(SystemError("socket"));
   ifreq request{};
   std::strncpy(request.ifr_name, "lo", IFNAMSIZ - 1);
-  if (::ioctl(socket.fd, SIOCGIFFLAGS, &request) != 0) return Fail(SystemError("read lo's flags"));
+  if (::ioctl(socket.Get(), SIOCGIFFLAGS, &request) != 0)
+    return Fail(SystemError("read lo's flags"));
   request.ifr_flags = static_cast<short>(request.ifr_flags | IFF_UP | IFF_RUNNING);
-  if (::ioctl(socket.fd, SIOCSIFFLAGS, &request) != 0) return Fail(SystemError("bring lo up"));
+  if (::ioctl(socket.Get(), SIOCSIFFLAGS, &request) != 0) return Fail(SystemError("bring lo up"));
   return {};
 }
 
@@ -52,13 +47,13 @@ Result<Network> EnterPrivateNetwork() {
 }
 
 Status PortIsFree(std::uint16_t port) {
-  Socket socket{::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0)};
-  if (socket.fd < 0) return Fail(SystemError("socket"));
+  const plugin::uiserver::UniqueFd socket(::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0));
+  if (!socket.Valid()) return Fail(SystemError("socket"));
   sockaddr_in address{};
   address.sin_family = AF_INET;
   address.sin_port = htons(port);
   address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  if (::bind(socket.fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
+  if (::bind(socket.Get(), reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
     const std::string where = "127.0.0.1:" + std::to_string(port);
     if (errno == EADDRINUSE) return Fail(where + " is taken, most likely by another plugin");
     return Fail(SystemError("bind " + where));
