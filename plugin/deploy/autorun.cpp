@@ -1,7 +1,6 @@
 #include "plugin/deploy/autorun.h"
 
 #include "plugin/app/process_values.h"
-#include "plugin/config/config.h"
 #include "plugin/deploy/os_config.h"
 
 namespace tellora::plugin::deploy {
@@ -28,16 +27,16 @@ void removeFromAutorunWithFunc(const config::Config& cfg, const std::string& dst
   }
 }
 
-void addToAutorunWithLogAndFunc(log::Log& log, const AutostartInit& initFunc) {
-  config::ConfigPtr cfg = config::SafeConfig.Get();
-  OSConfig os = getOSConfig(cfg->TelloraTray);
-  addToAutorunWithFunc(*cfg, os.DstPath, os.ExeFilePath, log, initFunc);
+void addToAutorunWithLogAndFunc(const config::Config& cfg, log::Log& log,
+                                const AutostartInit& initFunc) {
+  const OSConfig os = getOSConfig(cfg.TelloraTray);
+  addToAutorunWithFunc(cfg, os.DstPath, os.ExeFilePath, log, initFunc);
 }
 
-void removeFromAutorunWithLogAndFunc(log::Log& log, const AutostartInit& initFunc) {
-  config::ConfigPtr cfg = config::SafeConfig.Get();
-  OSConfig os = getOSConfig(cfg->TelloraTray);
-  removeFromAutorunWithFunc(*cfg, os.DstPath, os.ExeFilePath, log, initFunc);
+void removeFromAutorunWithLogAndFunc(const config::Config& cfg, log::Log& log,
+                                     const AutostartInit& initFunc) {
+  const OSConfig os = getOSConfig(cfg.TelloraTray);
+  removeFromAutorunWithFunc(cfg, os.DstPath, os.ExeFilePath, log, initFunc);
 }
 
 }  // namespace tellora::plugin::deploy

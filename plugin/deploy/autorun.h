@@ -50,8 +50,10 @@ void removeFromAutorunWithFunc(const config::Config& cfg, const std::string& dst
                                const std::string& exeFileName, log::Log& log,
                                const AutostartInit& initFunc);
 
-// The same with the current configuration and its OSConfig.
-void addToAutorunWithLogAndFunc(log::Log& log, const AutostartInit& initFunc);
-void removeFromAutorunWithLogAndFunc(log::Log& log, const AutostartInit& initFunc);
+// The same with the place of `cfg`'s tray (its OSConfig).
+void addToAutorunWithLogAndFunc(const config::Config& cfg, log::Log& log,
+                                const AutostartInit& initFunc);
+void removeFromAutorunWithLogAndFunc(const config::Config& cfg, log::Log& log,
+                                     const AutostartInit& initFunc);
 
 }  // namespace tellora::plugin::deploy

@@ -196,14 +196,13 @@ TEST(AutorunRulesTest, CurrentConfigurationNamesTheInstalledExecutable) {
   cfg.TelloraTray.ExeFileName = "TelloraTray";
   cfg.TelloraTray.AddToAutorun = true;
   cfg.TelloraTray.ConfigSource = "src";
-  config::SafeConfig.ReplaceConfig(std::make_shared<const config::Config>(cfg));
   ScratchDir root;
   CapturingLog log;
-  addToAutorunWithLogAndFunc(*log, initAutostartAppBelow(SystemRoot{root.path()}));
+  addToAutorunWithLogAndFunc(cfg, *log, initAutostartAppBelow(SystemRoot{root.path()}));
   std::vector<std::pair<std::string, std::string>> entries = Entries(root.Read(kItem));
   ASSERT_EQ(entries.size(), 5u);
   EXPECT_EQ(entries[1].second, "[/Apps/T.app/Contents/MacOS/TelloraTray]");
-  removeFromAutorunWithLogAndFunc(*log, initAutostartAppBelow(SystemRoot{root.path()}));
+  removeFromAutorunWithLogAndFunc(cfg, *log, initAutostartAppBelow(SystemRoot{root.path()}));
   EXPECT_FALSE(std::filesystem::exists(root.path() / kItem));
 }
 

@@ -5,7 +5,6 @@
 #include <cerrno>
 
 #include "plugin/app/process_values.h"
-#include "plugin/config/config.h"
 #include "plugin/deploy/install_fs.h"
 #include "plugin/deploy/os_config.h"
 #include "plugin/queue/durable_file.h"
@@ -17,8 +16,8 @@ namespace {
 constexpr mode_t kFolderMode = 0755;
 constexpr mode_t kFileMode = 0644;
 
-std::string configFilePath() {
-  const OSConfig os = getOSConfig(config::SafeConfig.Get()->TelloraTray);
+std::string configFilePath(const config::Config& cfg) {
+  const OSConfig os = getOSConfig(cfg.TelloraTray);
   return joinPath(os.DstPath, os.ConfigFilePath);
 }
 
@@ -34,28 +33,26 @@ Status removeConfig(const std::string& path, log::Log& log, const std::string& t
 
 }  // namespace
 
-Status createTrayConfig() {
-  const log::LogPtr logger = log::Get();
+Status createTrayConfig(const config::Config& cfg, log::Log& log) {
   const std::string txn = app::TransactionID();
-  logger->Info(txn, "creating tellora tray config");
-  const std::string source = config::SafeConfig.Get()->TelloraTray.ConfigSource;
-  const std::string path = configFilePath();
-  if (source.empty()) return removeConfig(path, *logger, txn);
+  log.Info(txn, "creating tellora tray config");
+  const std::string& source = cfg.TelloraTray.ConfigSource;
+  const std::string path = configFilePath(cfg);
+  if (source.empty()) return removeConfig(path, log, txn);
 
   (void)makeDirs(folderOf(path), kFolderMode);  // a failure shows when the file is written
-  auto content = decode(source, *logger);
+  auto content = decode(source, log);
   if (!content) {
-    logger->Error(txn, "DecodeConfigFailed", "failed in decode/unzip the config %+v",
-                  content.error());
+    log.Error(txn, "DecodeConfigFailed", "failed in decode/unzip the config %+v", content.error());
     return Fail(content.error());
   }
-  logger->Info(txn, "updating tellora tray config file");
+  log.Info(txn, "updating tellora tray config file");
   if (auto written = queue::WriteFileDurably(path, *content, kFileMode); !written) {
     return Fail(written.error());
   }
   return {};
 }
 
-bool trayConfigExists() { return pathExists(configFilePath()); }
+bool trayConfigExists(const config::Config& cfg) { return pathExists(configFilePath(cfg)); }
 
 }  // namespace tellora::plugin::deploy

@@ -88,10 +88,10 @@ TEST_P(CreateTrayConfigTest, WritesKeepsOrRemovesTheFile) {
   DeployWorld world(c.source);
   if (c.oldFile != nullptr) WriteFile(world.ConfigFile(), c.oldFile);
 
-  const Status written = createTrayConfig();
+  const Status written = createTrayConfig(world.cfg, *log::Get());
 
   EXPECT_EQ(written ? "" : written.error().Text(), c.error);
-  EXPECT_EQ(trayConfigExists(), c.fileAfter != nullptr);
+  EXPECT_EQ(trayConfigExists(world.cfg), c.fileAfter != nullptr);
   if (c.fileAfter != nullptr) {
     EXPECT_EQ(ReadFile(world.ConfigFile()), c.fileAfter);
   }
@@ -108,11 +108,11 @@ INSTANTIATE_TEST_SUITE_P(Cases, CreateTrayConfigTest, ::testing::ValuesIn(kCases
 TEST(CreateTrayConfig, WritesMode0644WhateverTheUmaskAndRewritesEachTime) {
   Umask mask(077);
   DeployWorld world(Source(kTrayConfig));
-  ASSERT_TRUE(createTrayConfig());
+  ASSERT_TRUE(createTrayConfig(world.cfg, *log::Get()));
   EXPECT_EQ(Permissions(world.ConfigFile()), 0644U);
   EXPECT_EQ(Permissions(world.ConfigFile().parent_path()), 0700U);  // a plain new folder
 
-  ASSERT_TRUE(createTrayConfig());
+  ASSERT_TRUE(createTrayConfig(world.cfg, *log::Get()));
   EXPECT_EQ(ReadFile(world.ConfigFile()), kTrayConfig);
   EXPECT_EQ(world.log->Count(log::kInfo, "updating tellora tray config file"), 2);
   EXPECT_EQ(Listing(world.ConfigFile().parent_path()),

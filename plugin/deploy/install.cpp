@@ -5,7 +5,6 @@
 #include <cerrno>
 
 #include "plugin/app/process_values.h"
-#include "plugin/config/config.h"
 #include "plugin/config/file_read.h"
 #include "plugin/deploy/install_archive.h"
 #include "plugin/deploy/install_fs.h"
@@ -20,13 +19,13 @@ constexpr char kVersionName[] = "version";
 // Longer version texts are never taken as equal, so a hostile entry can't fill the memory.
 constexpr std::size_t kMaxVersionSize = 64 * 1024;
 
-struct Installation {
+// One installation under way: its settings and the places they name.
+struct Run {
+  const Installation& with;
   log::Log& log;
   std::string txn;
   OSConfig os;
   std::string zip;
-  processList& processes;
-  processManager& manager;
 };
 
 Result<std::string> readInstalledVersion(const std::string& dstPath) {
@@ -36,33 +35,33 @@ Result<std::string> readInstalledVersion(const std::string& dstPath) {
   return config::ReadToEnd(file->get(), path);
 }
 
-Result<InstallResult> installFully(Installation& in, bool dstMissing) {
+Result<InstallResult> installFully(Run& in, bool dstMissing) {
   in.log.Info(in.txn, "InstallTelloraTray - performing full installation");
   if (dstMissing) {
     if (auto made = makeDirs(in.os.DstPath, kFolderMode); !made) {
       return Fail(Error::Wrap(made.error(), "os.MkdirAll(dstPath, 0755)"));
     }
   }
-  (void)killProcesses(in.os.ExeFilePath, in.processes, in.manager, in.log);
+  (void)killProcesses(in.os.ExeFilePath, in.with.processes, in.with.manager, in.log);
   if (auto extracted = extractArchive(in.zip, in.os.DstPath, true); !extracted) {
     return Fail(extracted.error());
   }
-  AddToAutorun(in.log);
+  in.with.addToAutorun(in.log);
   return InstallResult::kInstalled;
 }
 
-Result<InstallResult> replaceInstalled(Installation& in) {
+Result<InstallResult> replaceInstalled(Run& in) {
   in.log.Info(in.txn, "InstallTelloraTray - replacing files");
-  (void)killProcesses(in.os.ExeFilePath, in.processes, in.manager, in.log);
+  (void)killProcesses(in.os.ExeFilePath, in.with.processes, in.with.manager, in.log);
   if (auto replaced = replaceFiles(in.zip, in.os.DstPath, in.os.ExeFilePath); !replaced) {
     return Fail(replaced.error());
   }
-  AddToAutorun(in.log);
+  in.with.addToAutorun(in.log);
   removeBakFiles(in.os.DstPath);
   return InstallResult::kUpdated;
 }
 
-Result<InstallResult> install(Installation& in) {
+Result<InstallResult> install(Run& in) {
   if (!checkFile(in.zip)) return Fail("installation ZIP file is missing");
   const std::string exe = joinPath(in.os.DstPath, in.os.ExeFilePath);
   const bool dstMissing = pathMissing(in.os.DstPath);
@@ -76,21 +75,18 @@ Result<InstallResult> install(Installation& in) {
     different = *compared;
   }
   if (different) return replaceInstalled(in);
-  AddToAutorun(in.log);
+  in.with.addToAutorun(in.log);
   return InstallResult::kCurrent;
 }
 
 }  // namespace
 
-Result<InstallResult> installTelloraTray(processList& p, processManager& m) {
-  const config::ConfigPtr cfg = config::SafeConfig.Get();
-  const log::LogPtr logger = log::Get();
-  Installation in{.log = *logger,
-                  .txn = app::TransactionID(),
-                  .os = getOSConfig(cfg->TelloraTray),
-                  .zip = joinPath(baseFolder(), cfg->TelloraTray.ZipFileName),
-                  .processes = p,
-                  .manager = m};
+Result<InstallResult> installTelloraTray(const Installation& installation) {
+  Run in{.with = installation,
+         .log = installation.log,
+         .txn = app::TransactionID(),
+         .os = getOSConfig(installation.cfg.TelloraTray),
+         .zip = joinPath(installation.baseFolder, installation.cfg.TelloraTray.ZipFileName)};
   in.log.Info(in.txn, "Started InstallTelloraTray");
   auto result = install(in);
   in.log.Info(in.txn, "Finished InstallTelloraTray");

@@ -4,21 +4,33 @@
 // version: it installs it from scratch when the folder or the executable is missing, replaces
 // its files when the top-level "version" entry differs from the installed "version" file, and
 // leaves it alone otherwise. Tray processes are ended before anything is written; the tray is
-// registered to start at login afterwards (deploy::AddToAutorun).
+// registered to start at login afterwards.
 // Thread-safety: one installation at a time; nothing else may write the bundle meanwhile.
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "common/error/error.h"
-#include "plugin/deploy/deploy.h"
+#include "common/log/log.h"
+#include "plugin/config/model.h"
+#include "plugin/deploy/deployment.h"
 #include "plugin/deploy/process.h"
 
 namespace tellora::plugin::deploy {
 
-// kCurrent, kUpdated or kInstalled; an error stands for kFailed. Uses the current
-// configuration, baseFolder() and the program's logger.
-Result<InstallResult> installTelloraTray(processList& p, processManager& m);
+// What an installation works with.
+struct Installation {
+  const config::Config& cfg;  // the tray section names the bundle and the archive
+  std::string baseFolder;     // the plugin program's folder, where the archive lies
+  processList& processes;     // the tray's processes are ended through these
+  processManager& manager;
+  log::Log& log;
+  std::function<void(log::Log&)> addToAutorun;  // registers the login item
+};
+
+// kCurrent, kUpdated or kInstalled; an error stands for kFailed.
+Result<InstallResult> installTelloraTray(const Installation& installation);
 
 // "<fileName> does not exist" when the system says so; fine when the path exists, even when it
 // can't be examined.

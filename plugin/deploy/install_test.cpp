@@ -161,7 +161,7 @@ TEST_P(InstallTelloraTrayTest, DecidesFromTheBundleOnDisk) {
                            {{.Pid = 200}, "/usr/bin/TelloraTray-helper"},
                            {{.Pid = 300}, "/Users/u/Tray.app/Contents/MacOS/TelloraTray.bak"}});
 
-  const auto result = installTelloraTray(processes, processes);
+  const auto result = world.Install(processes);
 
   if (c.result == 3) {
     ASSERT_FALSE(result);
@@ -197,7 +197,7 @@ TEST(InstallTelloraTray, ReplacementLeavesNoBakFileBehind) {
   WriteZip(world.Zip(), TrayArchive());
   FakeProcesses processes({});
 
-  const auto result = installTelloraTray(processes, processes);
+  const auto result = world.Install(processes);
 
   ASSERT_TRUE(result) << result.error().Text();
   EXPECT_EQ(*result, InstallResult::kUpdated);

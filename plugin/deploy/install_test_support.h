@@ -1,6 +1,6 @@
 // Helpers for the installation and configuration-writer tests: archives built with libzip, a
-// scratch folder, the program's logger recording its entries, the current configuration
-// pointed at the scratch folder, and fakes of the process table and of AddToAutorun.
+// scratch folder, the program's logger recording its entries, a configuration pointed at the
+// scratch folder, and a fake of the process table.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -19,7 +19,7 @@
 
 #include "common/log/log.h"
 #include "plugin/config/config.h"
-#include "plugin/deploy/deploy.h"
+#include "plugin/deploy/install.h"
 #include "plugin/deploy/os_config.h"
 #include "plugin/deploy/process.h"
 
@@ -206,30 +206,33 @@ class FakeProcesses : public processList, public processManager {
 };
 
 // The scratch folder as the plugin's world: the plugin's program in "plugin/", the tray's
-// bundle "Tray.app/Contents", the archive "plugin/tray.zip"; AddToAutorun only counts its
-// calls. Everything is put back at the end of the test.
+// bundle "Tray.app/Contents", the archive "plugin/tray.zip".
 class DeployWorld {
  public:
-  explicit DeployWorld(std::string configSource = "") : saved_autorun_(AddToAutorun) {
-    auto cfg = std::make_shared<config::Config>();
-    cfg->TelloraTray.MacOSDstPath = Dst().string();
-    cfg->TelloraTray.ExeFileName = "TelloraTray";
-    cfg->TelloraTray.ConfigFileName = "configuration.json";
-    cfg->TelloraTray.ZipFileName = "tray.zip";
-    cfg->TelloraTray.AddToAutorun = true;
-    cfg->TelloraTray.ConfigSource = std::move(configSource);
-    config::SafeConfig.ReplaceConfig(cfg);
-    SetBaseFolder((scratch_.path() / "plugin" / "tellora-plugin").string());
+  explicit DeployWorld(std::string configSource = "") {
+    cfg.TelloraTray.MacOSDstPath = Dst().string();
+    cfg.TelloraTray.ExeFileName = "TelloraTray";
+    cfg.TelloraTray.ConfigFileName = "configuration.json";
+    cfg.TelloraTray.ZipFileName = "tray.zip";
+    cfg.TelloraTray.AddToAutorun = true;
+    cfg.TelloraTray.ConfigSource = std::move(configSource);
     fs::create_directories(scratch_.path() / "plugin");
-    AddToAutorun = [this](log::Log&) { ++autorun_calls; };
-  }
-  ~DeployWorld() {
-    AddToAutorun = saved_autorun_;
-    config::SafeConfig.ReplaceConfig(std::make_shared<config::Config>());
-    SetBaseFolder("");
   }
   DeployWorld(const DeployWorld&) = delete;
   DeployWorld& operator=(const DeployWorld&) = delete;
+
+  // Installs this world's tray, ending processes through `processes`; the login item is only
+  // counted in autorun_calls.
+  Result<InstallResult> Install(FakeProcesses& processes) {
+    return installTelloraTray(Installation{
+        .cfg = cfg,
+        .baseFolder = baseFolder((scratch_.path() / "plugin" / "tellora-plugin").string()),
+        .processes = processes,
+        .manager = processes,
+        .log = *log::Get(),
+        .addToAutorun = [this](log::Log&) { ++autorun_calls; },
+    });
+  }
 
   fs::path Root() const { return scratch_.path(); }
   fs::path Dst() const { return scratch_.path() / "Tray.app" / "Contents"; }
@@ -237,12 +240,12 @@ class DeployWorld {
   fs::path Zip() const { return scratch_.path() / "plugin" / "tray.zip"; }
   fs::path ConfigFile() const { return Dst() / "Resources" / "configuration.json"; }
 
-  std::shared_ptr<RecordingWriter> log = RecordProgramLog();
+  std::shared_ptr<RecordingWriter> log = RecordProgramLog();  // the program's logger
+  config::Config cfg;
   int autorun_calls = 0;
 
  private:
   ScratchDir scratch_;
-  std::function<void(log::Log&)> saved_autorun_;
 };
 
 // Sets the process's file-creation mask for the life of the object.

@@ -1,14 +1,8 @@
 #include "plugin/deploy/os_config.h"
 
 #include <filesystem>
-#include <mutex>
 
 namespace tellora::plugin::deploy {
-
-namespace {
-std::mutex base_mutex;
-std::string base_folder;  // guarded by base_mutex
-}  // namespace
 
 OSConfig getOSConfig(const config::TelloraTray& tray) {
   return OSConfig{
@@ -19,14 +13,8 @@ OSConfig getOSConfig(const config::TelloraTray& tray) {
   };
 }
 
-void SetBaseFolder(std::string programPath) {
-  std::lock_guard lock(base_mutex);
-  base_folder = std::filesystem::path(programPath).parent_path().string();
-}
-
-std::string baseFolder() {
-  std::lock_guard lock(base_mutex);
-  return base_folder;
+std::string baseFolder(const std::string& programPath) {
+  return std::filesystem::path(programPath).parent_path().string();
 }
 
 }  // namespace tellora::plugin::deploy

@@ -19,8 +19,7 @@ struct OSConfig {
 
 OSConfig getOSConfig(const config::TelloraTray& tray);
 
-// The folder part of the plugin's program path, set once at start.
-void SetBaseFolder(std::string programPath);
-std::string baseFolder();
+// The folder part of the plugin's program path: where the tray's archive lies.
+std::string baseFolder(const std::string& programPath);
 
 }  // namespace tellora::plugin::deploy

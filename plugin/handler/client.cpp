@@ -33,15 +33,15 @@ void TelloraServer::startClient(syncflag::StopQueue stop) {
 }
 
 void TelloraServer::refreshTrayConfig() {
-  bool existsBefore = deploy::TrayConfigExists();
-  (void)deploy::CreateTrayConfig();  // its failure is logged where it happens
-  bool existsAfter = deploy::TrayConfigExists();
+  bool existsBefore = Deployment->TrayConfigExists();
+  (void)Deployment->CreateTrayConfig();  // its failure is logged where it happens
+  bool existsAfter = Deployment->TrayConfigExists();
   (void)sendUICfgReloadEvent();
   if (!existsBefore && existsAfter) {
     startTelloraTray();
-    deploy::AddToAutorun(*Logger);
+    Deployment->AddToAutorun(*Logger);
   }
-  if (existsBefore && !existsAfter) deploy::RemoveFromAutorun(*Logger);
+  if (existsBefore && !existsAfter) Deployment->RemoveFromAutorun(*Logger);
   Logger->Info(app::TransactionID(), "Config reloaded.");
 }
 

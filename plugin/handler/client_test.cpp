@@ -7,12 +7,14 @@
 
 #include "common/protocol/http/server_http.h"
 #include "common/protocol/streams.h"
+#include "plugin/deploy/deployment_test_support.h"
 #include "plugin/handler/tellora_server.h"
 
 namespace tellora::plugin::handler {
 namespace {
 
 namespace fs = std::filesystem;
+using deploy::test_support::FakeDeployment;
 
 log::LogPtr QuietLog() { return std::make_shared<log::Log>(log::Config{}, log::DiscardWriter()); }
 
@@ -71,6 +73,7 @@ class Client : public testing::Test {
         .ReloadChan = std::make_shared<Chan<syncflag::Token>>(1),
         .UIInMessageChan = std::make_shared<Chan<std::string>>(10),
         .MessageQueue = queue_,
+        .Deployment = deployment_,
         .AgentCoreConfig = std::nullopt,
         .UIServerPort = 0,
     });
@@ -105,6 +108,7 @@ class Client : public testing::Test {
   syncflag::WaitGroup wait_;
   std::shared_ptr<queue::MessageQueue> queue_ =
       queue::MessageQueue::CreateMessageQueue(3600, 0, queue::DefaultTimeSource(), "", QuietLog());
+  std::shared_ptr<FakeDeployment> deployment_ = std::make_shared<FakeDeployment>();
   std::unique_ptr<TelloraServer> server_;
 };
 
@@ -164,31 +168,17 @@ TEST_F(Client, AReloadThatCreatesTheTrayConfigurationStartsAndRegistersTheTray) 
       {false, false, 0, 0, 0},
   };
   for (const auto& c : cases) {
-    bool exists = c.before;
-    int starts = 0, adds = 0, removals = 0;
-    auto saved =
-        std::make_tuple(deploy::TrayConfigExists, deploy::CreateTrayConfig,
-                        deploy::StartTelloraTray, deploy::AddToAutorun, deploy::RemoveFromAutorun);
-    deploy::TrayConfigExists = [&] { return exists; };
-    deploy::CreateTrayConfig = [&]() -> Status {
-      exists = c.after;
-      return {};
-    };
-    deploy::StartTelloraTray = [&] {
-      ++starts;
-      return std::vector<Error>{};
-    };
-    deploy::AddToAutorun = [&](log::Log&) { ++adds; };
-    deploy::RemoveFromAutorun = [&](log::Log&) { ++removals; };
+    auto fake = std::make_shared<FakeDeployment>();
+    fake->configExists = c.before;
+    fake->configAfterCreate = c.after;
+    server_->Deployment = fake;
 
     server_->ReloadChan->Send(syncflag::Token{});
     RunClientOverQueuedWork();
-    std::tie(deploy::TrayConfigExists, deploy::CreateTrayConfig, deploy::StartTelloraTray,
-             deploy::AddToAutorun, deploy::RemoveFromAutorun) = saved;
 
-    EXPECT_EQ(starts, c.starts) << c.before << c.after;
-    EXPECT_EQ(adds, c.autorunAdds) << c.before << c.after;
-    EXPECT_EQ(removals, c.autorunRemovals) << c.before << c.after;
+    EXPECT_EQ(fake->starts, c.starts) << c.before << c.after;
+    EXPECT_EQ(fake->autorunAdds, c.autorunAdds) << c.before << c.after;
+    EXPECT_EQ(fake->autorunRemovals, c.autorunRemovals) << c.before << c.after;
     auto events = queue_->DeQueue("u");
     ASSERT_EQ(events.size(), 1u);
     EXPECT_EQ(events[0].Name, "refreshConfig");

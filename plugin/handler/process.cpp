@@ -103,7 +103,8 @@ bool TelloraServer::handleRequest(namedpipes::Connection& connection) {
 void TelloraServer::registerRoutes(protocol::Server& server) {
   auto logger = log::Get();
   auto current = config::SafeConfig.Get();
-  auto shutdown = std::make_shared<listeners::Shutdown>(logger, Flag, GlobalWait, MessageQueue);
+  auto shutdown =
+      std::make_shared<listeners::Shutdown>(logger, Flag, GlobalWait, MessageQueue, Deployment);
   auto reload = std::make_shared<listeners::Reload>(ReloadChan, logger, current);
   auto send = std::make_shared<listeners::SendMessage>(MessageQueue, logger, current);
   auto close = std::make_shared<listeners::CloseNotification>(logger, MessageQueue, current);

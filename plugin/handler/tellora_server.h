@@ -20,7 +20,7 @@
 #include "common/protocol/protocol.h"
 #include "plugin/config/agent_core.h"
 #include "plugin/config/config.h"
-#include "plugin/deploy/deploy.h"
+#include "plugin/deploy/deployment.h"
 #include "plugin/queue/message_queue.h"
 #include "plugin/syncflag/flag.h"
 #include "plugin/syncflag/wait_group.h"
@@ -38,6 +38,7 @@ struct TelloraServer {
   std::shared_ptr<Chan<syncflag::Token>> ReloadChan;   // room for one
   std::shared_ptr<Chan<std::string>> UIInMessageChan;  // room for 10000
   std::shared_ptr<queue::MessageQueue> MessageQueue;
+  std::shared_ptr<deploy::Deployment> Deployment;  // the tray's deployment on this computer
   std::optional<config::AgentCoreConfig> AgentCoreConfig;
   std::uint16_t UIServerPort = uiserver::kPort;  // where the trays poll; 0 picks a free port
 

@@ -6,60 +6,20 @@
 #include <future>
 
 #include "plugin/app/process_values.h"
+#include "plugin/deploy/deployment_test_support.h"
 
 namespace tellora::plugin::handler {
 namespace {
 
 namespace fs = std::filesystem;
+using deploy::test_support::FakeDeployment;
 
 log::LogPtr QuietLog() { return std::make_shared<log::Log>(log::Config{}, log::DiscardWriter()); }
 
-// Replaces the deployment operations for one test and puts the real ones back.
-class FakeDeployment {
- public:
-  FakeDeployment()
-      : exists_(deploy::TrayConfigExists),
-        create_(deploy::CreateTrayConfig),
-        install_(deploy::InstallTelloraTray),
-        start_(deploy::StartTelloraTray),
-        remove_(deploy::RemoveFromAutorun) {
-    deploy::TrayConfigExists = [this] { return configExists; };
-    deploy::CreateTrayConfig = [this]() -> Status {
-      configExists = configWritten;
-      return {};
-    };
-    deploy::InstallTelloraTray = [this] { return installResult; };
-    deploy::StartTelloraTray = [this] {
-      ++starts;
-      return std::vector<Error>{};
-    };
-    deploy::RemoveFromAutorun = [this](log::Log&) { ++autorunRemovals; };
-  }
-  ~FakeDeployment() {
-    deploy::TrayConfigExists = exists_;
-    deploy::CreateTrayConfig = create_;
-    deploy::InstallTelloraTray = install_;
-    deploy::StartTelloraTray = start_;
-    deploy::RemoveFromAutorun = remove_;
-  }
-
-  bool configExists = false;
-  bool configWritten = false;
-  Result<deploy::InstallResult> installResult = deploy::InstallResult::kCurrent;
-  int starts = 0;
-  int autorunRemovals = 0;
-
- private:
-  decltype(deploy::TrayConfigExists) exists_;
-  decltype(deploy::CreateTrayConfig) create_;
-  decltype(deploy::InstallTelloraTray) install_;
-  decltype(deploy::StartTelloraTray) start_;
-  decltype(deploy::RemoveFromAutorun) remove_;
-};
-
 class Server : public testing::Test {
  protected:
-  TelloraServer MakeServer() {
+  TelloraServer MakeServer(
+      std::shared_ptr<deploy::Deployment> deployment = std::make_shared<FakeDeployment>()) {
     auto config = std::make_shared<config::Config>();
     config->PluginPath = {"/shutdown", "/refreshConfig", "/sendMessage", "/closeNotification"};
     return TelloraServer{
@@ -72,6 +32,7 @@ class Server : public testing::Test {
         .ReloadChan = std::make_shared<Chan<syncflag::Token>>(1),
         .UIInMessageChan = std::make_shared<Chan<std::string>>(10),
         .MessageQueue = queue_,
+        .Deployment = std::move(deployment),
         .AgentCoreConfig = std::nullopt,
         .UIServerPort = 0,
     };
@@ -126,12 +87,12 @@ TEST_F(Server, StartUpCheckFollowsTheTrayConfigurationFile) {
       {true, false, 0, 1},  // removed: no start at login any more
   };
   for (const auto& c : cases) {
-    FakeDeployment fake;
-    fake.configExists = c.before;
-    fake.configWritten = c.after;
-    MakeServer().CheckTelloraTray();
-    EXPECT_EQ(fake.starts, c.starts) << c.before << c.after;
-    EXPECT_EQ(fake.autorunRemovals, c.autorunRemovals) << c.before << c.after;
+    auto fake = std::make_shared<FakeDeployment>();
+    fake->configExists = c.before;
+    fake->configAfterCreate = c.after;
+    MakeServer(fake).CheckTelloraTray();
+    EXPECT_EQ(fake->starts, c.starts) << c.before << c.after;
+    EXPECT_EQ(fake->autorunRemovals, c.autorunRemovals) << c.before << c.after;
     EXPECT_EQ(RefreshEvents(), 1);
   }
 }
@@ -148,13 +109,13 @@ std::string Exchange(const std::string& socket, const std::string& request) {
 }
 
 TEST_F(Server, AnswersTheAgentUntilAShutdown) {
-  FakeDeployment fake;
+  auto fake = std::make_shared<FakeDeployment>();
   fs::path dir = fs::temp_directory_path() / ("handler-" + std::to_string(::getpid()));
   fs::create_directories(dir);
   std::string socket = (dir / "a2p").string();
   auto listener = namedpipes::CreatePipe(socket, {});
   ASSERT_TRUE(listener.has_value());
-  TelloraServer server = MakeServer();
+  TelloraServer server = MakeServer(fake);
   auto serving = std::async(std::launch::async, [&] { return server.Process(*listener); });
 
   EXPECT_EQ(Exchange(socket, ""), "");  // closed without a request: no answer
@@ -173,7 +134,7 @@ TEST_F(Server, AnswersTheAgentUntilAShutdown) {
                                  std::to_string(body.size()) + "\r\n\r\n" + body),
             "HTTP/1.1 200 OK\r\nConnection: close\r\nContent-Type: text/json\r\n"
             "X-Request-Id: r1\r\n\r\nSENT");
-  EXPECT_EQ(fake.starts, 1) << "every routed request makes sure the tray runs";
+  EXPECT_EQ(fake->starts, 1) << "every routed request makes sure the tray runs";
   EXPECT_EQ(queue_->BuildMessageList("u").size(), 2u);  // the start-up refresh and the message
 
   EXPECT_EQ(Exchange(socket, "POST /shutdown HTTP/1.1\r\nContent-Length: 0\r\n\r\n"),

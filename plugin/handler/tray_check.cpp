@@ -4,16 +4,17 @@
 namespace tellora::plugin::handler {
 
 void TelloraServer::CheckTelloraTray() {
-  bool existsBefore = deploy::TrayConfigExists();
-  (void)deploy::CreateTrayConfig();  // its failure is logged where it happens
-  bool existsAfter = deploy::TrayConfigExists();
+  bool existsBefore = Deployment->TrayConfigExists();
+  (void)Deployment->CreateTrayConfig();  // its failure is logged where it happens
+  bool existsAfter = Deployment->TrayConfigExists();
   Logger->Info(app::TransactionID(), "tellora tray existsBefore %v , existsAfter %v", existsBefore,
                existsAfter);
-  installTelloraTrayWithFunc(!existsBefore && existsAfter, deploy::InstallTelloraTray,
-                             [this] { startTelloraTray(); });
+  installTelloraTrayWithFunc(
+      !existsBefore && existsAfter, [this] { return Deployment->InstallTelloraTray(); },
+      [this] { startTelloraTray(); });
   if (existsBefore && !existsAfter) {
     Logger->Info(app::TransactionID(), "removing tellora tray from autorun");
-    deploy::RemoveFromAutorun(*Logger);
+    Deployment->RemoveFromAutorun(*Logger);
   }
 }
 
@@ -37,7 +38,7 @@ void TelloraServer::installTelloraTrayWithFunc(
 
 void TelloraServer::startTelloraTray() {
   Logger->Debug(app::TransactionID(), "startTelloraTray:: starting tellora tray");
-  for (const auto& error : deploy::StartTelloraTray()) {
+  for (const auto& error : Deployment->StartTelloraTray()) {
     Logger->Error(app::TransactionID(), "StartTelloraTrayFailure",
                   "failed to start tellora tray %+v", error);
   }

@@ -12,6 +12,7 @@
 #include "common/log/log.h"
 #include "common/protocol/protocol.h"
 #include "plugin/config/config.h"
+#include "plugin/deploy/deployment.h"
 #include "plugin/queue/message_queue.h"
 #include "plugin/syncflag/flag.h"
 #include "plugin/syncflag/wait_group.h"
@@ -73,10 +74,13 @@ class Reload {
   config::ConfigPtr config_;
 };
 
+// Sets the shutdown flag and saves the queue; for an uninstall ("Agent-Uninstall" in the
+// reason) it removes the tray through `deployment` first.
 class Shutdown {
  public:
   Shutdown(log::LogPtr logger, syncflag::Flag& flag, syncflag::WaitGroup& globalWait,
-           std::shared_ptr<queue::MessageQueue> queue);
+           std::shared_ptr<queue::MessageQueue> queue,
+           std::shared_ptr<deploy::Deployment> deployment);
   Result<protocol::Response> Handle(const protocol::Request& request);
 
  private:
@@ -84,6 +88,7 @@ class Shutdown {
   syncflag::Flag& flag_;
   syncflag::WaitGroup& globalWait_;
   std::shared_ptr<queue::MessageQueue> queue_;
+  std::shared_ptr<deploy::Deployment> deployment_;
 };
 
 }  // namespace tellora::plugin::listeners

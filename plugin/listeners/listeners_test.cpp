@@ -6,7 +6,7 @@
 #include <fstream>
 
 #include "plugin/app/process_values.h"
-#include "plugin/deploy/deploy.h"
+#include "plugin/deploy/deployment_test_support.h"
 
 namespace tellora::plugin::listeners {
 namespace {
@@ -171,16 +171,12 @@ TEST_F(Listeners, TwoReloadsLeaveOneTokenWaiting) {
 }
 
 TEST_F(Listeners, ShutdownRemovesTheTrayOnlyForAnUninstall) {
-  int uninstalls = 0;
-  auto saved = deploy::UnInstallTelloraTray;
-  deploy::UnInstallTelloraTray = [&](log::Log&) -> Status {
-    ++uninstalls;
-    return Fail("tray busy");  // its outcome must not change the answer
-  };
+  auto deployment = std::make_shared<deploy::test_support::FakeDeployment>();
+  deployment->uninstallResult = Fail("tray busy");  // its outcome must not change the answer
   syncflag::Flag flag;
   syncflag::WaitGroup wait;
   auto stop = flag.Subscribe();
-  Shutdown listener(log_, flag, wait, queue_);
+  Shutdown listener(log_, flag, wait, queue_, deployment);
   for (const char* reason : {"", "Agent-Restart", "x Agent-Uninstall y"}) {
     protocol::Request request;
     if (*reason) request.Headers.SetKeyValue(protocol::kShutdownReason, reason);
@@ -189,8 +185,7 @@ TEST_F(Listeners, ShutdownRemovesTheTrayOnlyForAnUninstall) {
     EXPECT_EQ(*response->Body, "STOP NOW");
     EXPECT_TRUE(stop->TryReceive().has_value()) << "the flag was set";
   }
-  EXPECT_EQ(uninstalls, 1);
-  deploy::UnInstallTelloraTray = saved;
+  EXPECT_EQ(deployment->uninstalls, 1);
 }
 
 }  // namespace

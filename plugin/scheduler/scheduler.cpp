@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "common/format/format.h"
-#include "plugin/deploy/deploy.h"
 
 namespace tellora::plugin::scheduler {
 
@@ -36,17 +35,19 @@ Result<Plan> MakePlan(std::string_view interval, Time now) {
   return Plan{schedule, *first};
 }
 
-void RunOnce(log::Log& logger) {
-  const std::vector<Error> errors = deploy::StartTelloraTray();
+void RunOnce(deploy::Deployment& deployment, log::Log& logger) {
+  const std::vector<Error> errors = deployment.StartTelloraTray();
   if (errors.empty()) return;
   logger.Error(kNoTransaction, kNoCode, "Error while starting tellora tray: %v", errors);
 }
 
 }  // namespace
 
-Scheduler::Scheduler(log::LogPtr Logger, config::ConfigPtr Cfg, Environment environment)
+Scheduler::Scheduler(log::LogPtr Logger, config::ConfigPtr Cfg,
+                     std::shared_ptr<deploy::Deployment> deployment, Environment environment)
     : logger_(std::move(Logger)),
       cfg_(std::move(Cfg)),
+      deployment_(std::move(deployment)),
       clock_(environment.clock ? std::move(environment.clock) : SystemClock()),
       out_(environment.out ? environment.out : &std::cout) {}
 
@@ -75,7 +76,7 @@ void Scheduler::Reject(const Error& error) {
 
 void Scheduler::RunTimer(const Schedule& schedule, Time due) {
   while (clock_->WaitUntil(due, stop_)) {
-    runs_.Launch([logger = logger_] { RunOnce(*logger); });
+    runs_.Launch([logger = logger_, deployment = deployment_] { RunOnce(*deployment, *logger); });
     // From the later of the due time and now: a run is never repeated, and runs missed
     // while the computer slept are not made up.
     const Time from = std::max(due, clock_->Now());

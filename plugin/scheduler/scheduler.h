@@ -1,14 +1,14 @@
 // The periodic tray check: starts the tray for every logged-in user again and
 // again, on the schedule in the configuration's Scheduler.Interval
 // (schedule.h), so that users who logged in later, or whose tray ended, get
-// one. Each run calls deploy::StartTelloraTray on a thread of its own.
+// one. Each run calls the deployment's StartTelloraTray on a thread of its own.
 //
 // The schedule is read once, by Start; a later configuration reload does not
 // change it. A schedule that is not valid, or never runs, is written to the
 // log and to standard output, and then nothing runs.
 //
 // Thread-safety: Start and Stop are called by the owner, from one thread.
-// The timer thread and the runs only read the logger and the schedule.
+// The timer thread and the runs only read the logger, the schedule and the deployment.
 #pragma once
 
 #include <memory>
@@ -18,6 +18,7 @@
 #include "common/chan/chan.h"
 #include "common/log/log.h"
 #include "plugin/config/config.h"
+#include "plugin/deploy/deployment.h"
 #include "plugin/scheduler/clock.h"
 #include "plugin/scheduler/runs.h"
 #include "plugin/scheduler/schedule.h"
@@ -33,7 +34,8 @@ struct Environment {
 
 class Scheduler {
  public:
-  Scheduler(log::LogPtr Logger, config::ConfigPtr Cfg, Environment environment = {});
+  Scheduler(log::LogPtr Logger, config::ConfigPtr Cfg,
+            std::shared_ptr<deploy::Deployment> deployment, Environment environment = {});
   ~Scheduler();  // Stop
   Scheduler(const Scheduler&) = delete;
   Scheduler& operator=(const Scheduler&) = delete;
@@ -51,6 +53,7 @@ class Scheduler {
 
   const log::LogPtr logger_;
   const config::ConfigPtr cfg_;
+  const std::shared_ptr<deploy::Deployment> deployment_;
   const std::shared_ptr<Clock> clock_;
   std::ostream* const out_;
   Chan<syncflag::Token> stop_{1};  // closed by Stop

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "plugin/deploy/deployment_test_support.h"
 #include "plugin/scheduler/test_support.h"
 
 namespace tellora::plugin::scheduler {
@@ -16,7 +17,6 @@ using test_support::CapturingLog;
 using test_support::CapturingWriter;
 using test_support::FakeClock;
 using test_support::Instant;
-using test_support::ReplaceStartTray;
 
 config::ConfigPtr ConfigWithInterval(std::string interval) {
   auto cfg = std::make_shared<config::Config>();
@@ -25,16 +25,27 @@ config::ConfigPtr ConfigWithInterval(std::string interval) {
   return cfg;
 }
 
-// A scheduler on a fake clock, with its log and standard output kept.
+// A scheduler on a fake clock and a fake deployment whose starts run `start`, with its log
+// and standard output kept.
 struct Fixture {
-  explicit Fixture(std::string interval, std::string now = "2024-01-01T00:00:30Z")
+  explicit Fixture(std::string interval, std::function<std::vector<Error>()> start = {},
+                   std::string now = "2024-01-01T00:00:30Z")
       : clock(std::make_shared<FakeClock>(Instant(std::move(now)))),
+        deployment(std::make_shared<deploy::test_support::FakeDeployment>()),
         scheduler(CapturingLog(writer), ConfigWithInterval(std::move(interval)),
-                  {.clock = clock, .out = &out}) {}
+                  WithStart(deployment, std::move(start)), {.clock = clock, .out = &out}) {}
+
+  static std::shared_ptr<deploy::Deployment> WithStart(
+      std::shared_ptr<deploy::test_support::FakeDeployment> deployment,
+      std::function<std::vector<Error>()> start) {
+    deployment->onStart = std::move(start);
+    return deployment;
+  }
 
   std::shared_ptr<CapturingWriter> writer = std::make_shared<CapturingWriter>();
   std::ostringstream out;
   std::shared_ptr<FakeClock> clock;
+  std::shared_ptr<deploy::test_support::FakeDeployment> deployment;
   Scheduler scheduler;
 };
 
@@ -49,11 +60,11 @@ TEST(SchedulerTest, StartsTheTrayAtEachDueTimeUntilStopped) {
   };
   for (const auto& c : cases) {
     Chan<int> started(Chan<int>::kUnbounded);
-    ReplaceStartTray fake([&started] {
+    auto start = [&started] {
       started.Send(1);
       return std::vector<Error>{};
-    });
-    Fixture f(c.interval);
+    };
+    Fixture f(c.interval, start);
     f.scheduler.Start();
     EXPECT_EQ(f.clock->NextWait(), Instant(c.firstDue)) << c.interval;
     EXPECT_EQ(started.Size(), 0u);
@@ -71,10 +82,10 @@ TEST(SchedulerTest, StartsTheTrayAtEachDueTimeUntilStopped) {
 }
 
 TEST(SchedulerTest, ARunThatFailsLogsAllItsErrors) {
-  ReplaceStartTray fake([] {
+  auto start = [] {
     return std::vector<Error>{Error("user alice: launch failed"), Error("user bob: no session")};
-  });
-  Fixture f("CRON_TZ=UTC * * * * *");
+  };
+  Fixture f("CRON_TZ=UTC * * * * *", start);
   f.scheduler.Start();
   ASSERT_TRUE(f.clock->NextWait());
   f.clock->Set(Instant("2024-01-01T00:01:00Z"));
@@ -89,12 +100,12 @@ TEST(SchedulerTest, ARunThatFailsLogsAllItsErrors) {
 TEST(SchedulerTest, ASlowRunDoesNotHoldUpTheNext) {
   Chan<int> started(Chan<int>::kUnbounded);
   Chan<int> release(0);
-  ReplaceStartTray fake([&] {
+  auto start = [&] {
     started.Send(1);
     release.Receive();  // until the channel is closed
     return std::vector<Error>{};
-  });
-  Fixture f("@every 1m");
+  };
+  Fixture f("@every 1m", start);
   f.scheduler.Start();
   const Time first = *f.clock->NextWait();
   f.clock->Set(first);
@@ -119,11 +130,6 @@ TEST(SchedulerTest, AScheduleThatCannotRunIsReportedOnceAndNothingRuns) {
        "the schedule has no run within 8 years after 2024-01-01 00:00:30 +0000 UTC"},
   };
   for (const auto& c : cases) {
-    int runs = 0;
-    ReplaceStartTray fake([&runs] {
-      ++runs;
-      return std::vector<Error>{};
-    });
     Fixture f(c.interval);
     f.scheduler.Start();
     f.scheduler.Stop();
@@ -131,7 +137,7 @@ TEST(SchedulerTest, AScheduleThatCannotRunIsReportedOnceAndNothingRuns) {
     EXPECT_EQ(f.writer->Count("Error while running scheduler: " + c.error), 1) << c.interval;
     EXPECT_EQ(f.out.str(), "error: " + c.error + "\n");
     EXPECT_FALSE(f.clock->WaitPending());
-    EXPECT_EQ(runs, 0);
+    EXPECT_EQ(f.deployment->starts, 0);
   }
 }
 
@@ -144,7 +150,8 @@ TEST(SchedulerTest, TheSystemClockWaitEndsOnStop) {
 
   // And a scheduler on the system clock stops while it waits for its first run.
   auto writer = std::make_shared<CapturingWriter>();
-  Scheduler scheduler(CapturingLog(writer), ConfigWithInterval("@every 24h"));
+  Scheduler scheduler(CapturingLog(writer), ConfigWithInterval("@every 24h"),
+                      std::make_shared<deploy::test_support::FakeDeployment>());
   scheduler.Start();
   scheduler.Stop();
   EXPECT_EQ(writer->Count("Starting scheduler"), 1);

@@ -1,5 +1,5 @@
 // Fakes shared by this folder's tests: a logger that keeps its entries, a clock
-// moved by hand, a stand-in for deploy::StartTelloraTray, and RFC 3339 instants.
+// moved by hand, and RFC 3339 instants.
 #pragma once
 
 #include <date/date.h>
@@ -15,7 +15,6 @@
 #include "common/chan/select.h"
 #include "common/log/log.h"
 #include "model/tellora/date_time.h"
-#include "plugin/deploy/deploy.h"
 #include "plugin/scheduler/clock.h"
 #include "plugin/scheduler/schedule.h"
 
@@ -103,19 +102,6 @@ class FakeClock final : public Clock {
   Time now_;  // guarded by mu_
   Chan<Time> waits_{Chan<Time>::kUnbounded};
   Chan<syncflag::Token> moved_{Chan<syncflag::Token>::kUnbounded};
-};
-
-// Puts `start` in place of deploy::StartTelloraTray for the life of the object.
-class ReplaceStartTray {
- public:
-  explicit ReplaceStartTray(std::function<std::vector<Error>()> start)
-      : saved_(std::exchange(deploy::StartTelloraTray, std::move(start))) {}
-  ~ReplaceStartTray() { deploy::StartTelloraTray = std::move(saved_); }
-  ReplaceStartTray(const ReplaceStartTray&) = delete;
-  ReplaceStartTray& operator=(const ReplaceStartTray&) = delete;
-
- private:
-  std::function<std::vector<Error>()> saved_;
 };
 
 }  // namespace tellora::plugin::scheduler::test_support

@@ -11,7 +11,7 @@
 #include "plugin/app/process_values.h"
 #include "plugin/config/agent_core.h"
 #include "plugin/config/config.h"
-#include "plugin/deploy/os_config.h"
+#include "plugin/deploy/platform/system_deployment.h"
 #include "plugin/handler/tellora_server.h"
 #include "plugin/queue/message_queue.h"
 #include "plugin/scheduler/scheduler.h"
@@ -93,7 +93,6 @@ Result<int> ExecuteMain(const std::vector<std::string>& args, const log::LogPtr&
 
   app::ProcessValues& values = app::Values();
   TakePositions(args, values);
-  deploy::SetBaseFolder(args.empty() ? "" : args[0]);
   auto& serviceInit = clar::ServiceInit::Instance();
   serviceInit.SetupOsArgs(values.ConfigFile, values.LogFile, args, 1, 2);
   logger->Info(app::TransactionID(), "executeMain");
@@ -117,9 +116,12 @@ Result<int> ExecuteMain(const std::vector<std::string>& args, const log::LogPtr&
   ListeningSocket listening(std::move(*listener), values.AgentToPluginPipe, logger);
   logger->Info(app::TransactionID(), "executeMainPipe");
 
+  std::shared_ptr<deploy::Deployment> deployment =
+      deploy::SystemDeployment(config::SafeConfig, args.empty() ? "" : args[0], logger);
+
   std::optional<scheduler::Scheduler> periodicTrayCheck;
   if ((*pluginConfig)->Scheduler.Enable) {
-    periodicTrayCheck.emplace(logger, *pluginConfig);
+    periodicTrayCheck.emplace(logger, *pluginConfig, deployment);
     periodicTrayCheck->Start();
   }
 
@@ -139,6 +141,7 @@ Result<int> ExecuteMain(const std::vector<std::string>& args, const log::LogPtr&
       .ReloadChan = std::make_shared<Chan<syncflag::Token>>(kReloadRoom),
       .UIInMessageChan = std::make_shared<Chan<std::string>>(kTrayInboundRoom),
       .MessageQueue = messageQueue,
+      .Deployment = deployment,
       .AgentCoreConfig =
           config::ReadAgentCoreConfig(args.empty() ? "" : args[0], logger, app::TransactionID()),
   };

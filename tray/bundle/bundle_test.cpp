@@ -17,7 +17,6 @@ namespace tellora::tray::bundle {
 namespace {
 
 using plugin::deploy::InstallResult;
-using plugin::deploy::installTelloraTray;
 using namespace plugin::deploy::testing;
 
 constexpr char kProgram[] = "tellora-tray";
@@ -56,15 +55,13 @@ std::vector<std::string> ExpectedListing() {
 class BundleInstall : public ::testing::Test {
  protected:
   BundleInstall() {
-    auto cfg = std::make_shared<plugin::config::Config>(*plugin::config::SafeConfig.Get());
-    cfg->TelloraTray.ExeFileName = kProgram;
-    plugin::config::SafeConfig.ReplaceConfig(cfg);
+    world_.cfg.TelloraTray.ExeFileName = kProgram;
     fs::copy_file(TELLORA_TRAY_ZIP, world_.Zip());
   }
 
   InstallResult Install() {
     FakeProcesses processes({});
-    auto result = installTelloraTray(processes, processes);
+    auto result = world_.Install(processes);
     EXPECT_TRUE(result) << result.error().Text();
     return result ? *result : InstallResult::kFailed;
   }

@@ -1,0 +1,37 @@
+// The deployment on a Linux desktop: the tray started in each active graphical session that
+// systemd-logind knows, with the session user's rights, and an XDG autostart entry as login
+// item.
+#include <filesystem>
+
+#include "plugin/deploy/bundle_deployment.h"
+#include "plugin/deploy/os_config.h"
+#include "plugin/deploy/platform/system_deployment.h"
+#include "plugin/deploy/sessions/tray_start.h"
+#include "plugin/deploy/xdg/xdg_autostart.h"
+
+namespace tellora::plugin::deploy {
+
+namespace {
+
+class LinuxDeployment final : public BundleDeployment {
+ public:
+  LinuxDeployment(const config::sConfig& holder, const std::string& programPath, log::LogPtr logger)
+      : BundleDeployment(holder, baseFolder(programPath), std::move(logger), initXdgAutostartApp) {}
+
+  std::vector<Error> StartTelloraTray() override {
+    const OSConfig os = getOSConfig(CurrentConfig()->TelloraTray);
+    const std::string exePath = (std::filesystem::path(os.DstPath) / os.ExeFilePath).string();
+    auto source = sessions::systemSessionSource();
+    return sessions::startTelloraTrayInSessions(*source, sessions::systemAccount, exePath,
+                                                Logger());
+  }
+};
+
+}  // namespace
+
+std::unique_ptr<Deployment> SystemDeployment(const config::sConfig& holder,
+                                             const std::string& programPath, log::LogPtr logger) {
+  return std::make_unique<LinuxDeployment>(holder, programPath, std::move(logger));
+}
+
+}  // namespace tellora::plugin::deploy
