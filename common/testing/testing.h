@@ -1,5 +1,6 @@
 // Test helpers shared by every component's tests: a log writer that keeps its
-// entries, a logger built on it, and a scratch folder removed at the end.
+// entries, a logger built on it, a scratch folder removed at the end, and whole-file
+// reads and writes.
 // Thread-safety: CapturingWriter may be written from any thread.
 #pragma once
 
@@ -50,6 +51,15 @@ class CapturingWriter : public log::Writer {
     return static_cast<int>(std::count_if(entries_.begin(), entries_.end(),
                                           [&](const auto& e) { return e.ends_with(tail); }));
   }
+  bool HasExact(const log::LogLevel& level, std::string_view message) const {
+    return CountExact(level, message) > 0;
+  }
+
+  // Entries of `level` whose message starts with `prefix`.
+  int CountStarting(const log::LogLevel& level, std::string_view prefix) const {
+    const std::string head = level.name + " " + std::string(prefix);
+    return Count(head);
+  }
 
   std::string All() const {
     std::lock_guard lock(mu_);
@@ -91,6 +101,9 @@ class ScratchFolder {
   }
   ~ScratchFolder() {
     std::error_code ignored;
+    // A test may have taken its own write permission away; the folder goes all the same.
+    std::filesystem::permissions(path_, std::filesystem::perms::owner_all,
+                                 std::filesystem::perm_options::add, ignored);
     std::filesystem::remove_all(path_, ignored);
   }
   ScratchFolder(const ScratchFolder&) = delete;
@@ -107,6 +120,19 @@ class ScratchFolder {
     return file.string();
   }
 
+  // The content of `name` below the folder; empty when it can't be read.
+  std::string Read(const std::string& name) const;
+
+  // The names of the folder's entries (not those below them), sorted.
+  std::vector<std::string> Names() const {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(path_)) {
+      names.push_back(entry.path().filename().string());
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+
  private:
   std::filesystem::path path_;
 };
@@ -116,6 +142,15 @@ inline std::string ReadText(const std::string& path) {
   std::ostringstream text;
   text << in.rdbuf();
   return text.str();
+}
+
+// Replaces the file's content with `text`; the folder must exist.
+inline void WriteText(const std::string& path, std::string_view text) {
+  std::ofstream(path, std::ios::binary) << text;
+}
+
+inline std::string ScratchFolder::Read(const std::string& name) const {
+  return ReadText(File(name));
 }
 
 }  // namespace tellora::testing

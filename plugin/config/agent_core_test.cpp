@@ -10,8 +10,8 @@
 namespace tellora::plugin::config {
 namespace {
 
-using test_support::CapturingLog;
-using test_support::CapturingWriter;
+using ::tellora::testing::CapturingWriter;
+using ::tellora::testing::TestLog;
 using test_support::kPassphrase;
 using test_support::Logged;
 using test_support::ScratchDir;
@@ -56,7 +56,7 @@ class ReadAgentCore : public ::testing::Test {
     holder.ReplaceConfig(std::make_shared<const Config>(config));
   }
   std::optional<AgentCoreConfig> Read() {
-    return ReadAgentCoreConfig(Program(), CapturingLog(writer), "txn", holder);
+    return ReadAgentCoreConfig(Program(), TestLog::Make(writer), "txn", holder);
   }
 
   ScratchDir dir;
@@ -69,7 +69,7 @@ TEST_F(ReadAgentCore, MissingFileGivesNothing) {
   EXPECT_TRUE(Logged(*writer, "ERROR",
                      "ReadAgentCoreConfig file open (" + CorePath() + ") failed: open " +
                          CorePath() + ": No such file or directory"))
-      << writer->Joined();
+      << writer->All();
 }
 
 TEST_F(ReadAgentCore, UndecodableFileGivesNothing) {
@@ -80,11 +80,11 @@ TEST_F(ReadAgentCore, UndecodableFileGivesNothing) {
   EXPECT_TRUE(Logged(*writer, "ERROR",
                      "ReadAgentCoreConfig reading configuration from JSON (" + CorePath() +
                          ") failed: cannot decode number into field EndpointID of type text"))
-      << writer->Joined();
+      << writer->All();
   EXPECT_TRUE(Logged(*writer, "ERROR",
                      "ReadAgentCoreConfig reading configuration from JSON (" + CorePath() +
                          ") failed: malformed JSON"))
-      << writer->Joined();
+      << writer->All();
 }
 
 TEST_F(ReadAgentCore, HelpDeskChatOffLeavesTheKeyUntouched) {
@@ -98,7 +98,7 @@ TEST_F(ReadAgentCore, HelpDeskChatOffLeavesTheKeyUntouched) {
   EXPECT_TRUE(
       Logged(*writer, "DEBUG",
              "AgentCore configuration has been read from JSON (" + CorePath() + ") successfully"));
-  EXPECT_FALSE(Logged(*writer, "ERROR", "")) << writer->Joined();
+  EXPECT_FALSE(Logged(*writer, "ERROR", "")) << writer->All();
 }
 
 TEST_F(ReadAgentCore, HelpDeskChatOnBuildsTheValueWithThePassphraseFile) {
@@ -108,7 +108,7 @@ TEST_F(ReadAgentCore, HelpDeskChatOnBuildsTheValueWithThePassphraseFile) {
   auto core = Read();
   ASSERT_TRUE(core);
   auto plain = DecryptWithPrivateKey(SharedRsaKey().key.get(), core->GetHelpDeskChatAuth());
-  ASSERT_TRUE(plain) << plain.error().Text() << writer->Joined();
+  ASSERT_TRUE(plain) << plain.error().Text() << writer->All();
   EXPECT_EQ(*plain, "endpoint-1");
 }
 
@@ -123,7 +123,7 @@ TEST_F(ReadAgentCore, UnusablePassphraseFileLeavesTheValueEmpty) {
   EXPECT_TRUE(Logged(
       *writer, "ERROR",
       "getPublicKey help-desk chat passphrase file (" + passphraseFile + ") can't be opened"))
-      << writer->Joined();
+      << writer->All();
 
   dir.Write(std::filesystem::path("plugins/tellora") / kPassphraseFileName, kPassphrase,
             std::filesystem::perms::owner_read | std::filesystem::perms::group_read);
@@ -131,7 +131,7 @@ TEST_F(ReadAgentCore, UnusablePassphraseFileLeavesTheValueEmpty) {
   ASSERT_TRUE(shared);
   EXPECT_EQ(shared->GetHelpDeskChatAuth(), "");
   EXPECT_TRUE(Logged(*writer, "ERROR", "is readable or writable by group or others"));
-  EXPECT_EQ(writer->Joined().find(kPassphrase), std::string::npos);
+  EXPECT_EQ(writer->All().find(kPassphrase), std::string::npos);
 }
 
 TEST(BuildHelpDeskChatAuth, FailuresAreLoggedUnderTheirStepAndLeaveTheValueEmpty) {
@@ -156,9 +156,9 @@ TEST(BuildHelpDeskChatAuth, FailuresAreLoggedUnderTheirStepAndLeaveTheValueEmpty
     AgentCoreConfig core;
     core.EndpointID = c.endpoint;
     core.PrivateKey = c.pem;
-    core.BuildHelpDeskChatAuth(CapturingLog(writer), "txn", kPassphrase);
+    core.BuildHelpDeskChatAuth(TestLog::Make(writer), "txn", kPassphrase);
     EXPECT_EQ(core.GetHelpDeskChatAuth(), "");
-    EXPECT_TRUE(Logged(*writer, "ERROR", c.entry)) << writer->Joined();
+    EXPECT_TRUE(Logged(*writer, "ERROR", c.entry)) << writer->All();
   }
 }
 

@@ -7,8 +7,8 @@
 namespace tellora::plugin::config {
 namespace {
 
-using test_support::CapturingLog;
-using test_support::CapturingWriter;
+using ::tellora::testing::CapturingWriter;
+using ::tellora::testing::TestLog;
 using test_support::Logged;
 using test_support::ScratchDir;
 
@@ -57,7 +57,7 @@ TEST_P(ReadConfig, DecodesTheFirstValue) {
   ScratchDir dir;
   auto writer = std::make_shared<CapturingWriter>();
   auto path = dir.Write("tellora_plugin_cfg.json", GetParam().json).string();
-  auto config = readConfigFromJSON(path, CapturingLog(writer), "txn-1");
+  auto config = readConfigFromJSON(path, TestLog::Make(writer), "txn-1");
   ASSERT_TRUE(config) << config.error().Text();
   EXPECT_EQ(*config, GetParam().want);
   EXPECT_EQ(config->LogLevel.name, GetParam().want.LogLevel.name);
@@ -111,13 +111,13 @@ TEST(ReadConfigFailure, LogsAndReturnsTheError) {
     ScratchDir dir;
     auto writer = std::make_shared<CapturingWriter>();
     auto path = dir.Write("cfg.json", c.json).string();
-    auto config = readConfigFromJSON(path, CapturingLog(writer), "txn-1");
+    auto config = readConfigFromJSON(path, TestLog::Make(writer), "txn-1");
     ASSERT_FALSE(config);
     EXPECT_TRUE(config.error().Text().starts_with(c.error)) << config.error().Text();
     EXPECT_TRUE(Logged(*writer, "ERROR",
                        "ReadingConfigFailed reading configuration from JSON (" + path +
                            ") failed: " + config.error().Text()))
-        << writer->Joined();
+        << writer->All();
   }
 }
 
@@ -125,20 +125,20 @@ TEST(ReadConfigFailure, MissingFile) {
   ScratchDir dir;
   auto writer = std::make_shared<CapturingWriter>();
   auto path = (dir.path() / "absent.json").string();
-  auto config = readConfigFromJSON(path, CapturingLog(writer), "txn-1");
+  auto config = readConfigFromJSON(path, TestLog::Make(writer), "txn-1");
   ASSERT_FALSE(config);
   EXPECT_EQ(config.error().Text(), "open " + path + ": No such file or directory");
   EXPECT_TRUE(Logged(
       *writer, "ERROR",
       "ReadingConfigFailed reading configuration from JSON (" + path + ") failed: open " + path))
-      << writer->Joined();
+      << writer->All();
 }
 
 class LoadAndReload : public ::testing::Test {
  protected:
   ScratchDir dir;
   std::shared_ptr<CapturingWriter> writer = std::make_shared<CapturingWriter>();
-  log::LogPtr log = CapturingLog(writer);
+  log::LogPtr log = TestLog::Make(writer);
   sConfig holder;
 };
 
@@ -172,7 +172,7 @@ TEST_F(LoadAndReload, FailedReloadKeepsTheCurrentRecord) {
   dir.Write("cfg.json", R"({"agentPath": )");
   EXPECT_FALSE(ReloadConfig(log, "txn", holder));
   EXPECT_EQ(holder.Get(), current);
-  EXPECT_TRUE(Logged(*writer, "ERROR", "ReadingConfigFailed")) << writer->Joined();
+  EXPECT_TRUE(Logged(*writer, "ERROR", "ReadingConfigFailed")) << writer->All();
 }
 
 TEST_F(LoadAndReload, FailedLoadInstallsNothing) {

@@ -1,86 +1,32 @@
-// Helpers shared by this folder's tests: a logger that keeps its entries, a
-// scratch directory, and one encrypted test key made once per test binary.
+// Helpers shared by this folder's tests: a scratch directory for key and passphrase files,
+// a look into the shared capturing writer, and one encrypted test key made once per test
+// binary.
 #pragma once
 
-#include <gtest/gtest.h>
-#include <stdlib.h>
-
 #include <filesystem>
-#include <fstream>
-#include <mutex>
+#include <stdexcept>
 #include <string>
-#include <vector>
+#include <string_view>
 
-#include "common/log/log.h"
+#include "common/testing/testing.h"
 #include "plugin/config/legacy_pem_writer.h"
 
 namespace tellora::plugin::config::test_support {
 
-class CapturingWriter : public log::Writer {
+// The shared scratch folder writing files owner-only unless told otherwise, as the agent
+// keeps its key and passphrase files; the reader refuses files others may read.
+class ScratchDir : public ::tellora::testing::ScratchFolder {
  public:
-  Status Write(std::string_view entry) override {
-    std::lock_guard lock(mu_);
-    entries_.emplace_back(entry);
-    return {};
-  }
-  Status Close() override { return {}; }
-
-  std::vector<std::string> Entries() const {
-    std::lock_guard lock(mu_);
-    return entries_;
-  }
-
-  // All entries in one text, for substring checks.
-  std::string Joined() const {
-    std::string all;
-    for (const auto& entry : Entries()) all += entry;
-    return all;
-  }
-
- private:
-  mutable std::mutex mu_;
-  std::vector<std::string> entries_;
-};
-
-// A logger at TRACE writing into `writer`, outside the registry.
-inline log::LogPtr CapturingLog(const std::shared_ptr<CapturingWriter>& writer) {
-  log::Config config;
-  config.Name = "config-test";
-  config.LogLevel = log::kTrace;
-  config.Destination = log::kDiscard;
-  return std::make_shared<log::Log>(config, writer);
-}
-
-// A fresh directory, removed with everything in it at the end of the test.
-class ScratchDir {
- public:
-  ScratchDir() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "tellora-config-XXXXXX");
-    if (::mkdtemp(pattern.data()) == nullptr) ADD_FAILURE() << "mkdtemp failed";
-    path_ = pattern;
-  }
-  ~ScratchDir() {
-    std::error_code ignored;
-    std::filesystem::remove_all(path_, ignored);
-  }
-  ScratchDir(const ScratchDir&) = delete;
-  ScratchDir& operator=(const ScratchDir&) = delete;
-
-  const std::filesystem::path& path() const { return path_; }
+  const std::filesystem::path& path() const { return Path(); }
 
   // Writes `content` to `relative`, creating folders on the way; returns its path.
   std::filesystem::path Write(const std::filesystem::path& relative, const std::string& content,
                               std::filesystem::perms mode = std::filesystem::perms::owner_read |
                                                             std::filesystem::perms::owner_write) {
-    auto file = path_ / relative;
-    std::filesystem::create_directories(file.parent_path());
-    std::ofstream(file, std::ios::binary) << content;
+    std::filesystem::path file = ScratchFolder::Write(relative.string(), content);
     std::filesystem::permissions(file, mode);
     return file;
   }
-
- private:
-  std::filesystem::path path_;
 };
 
 inline constexpr char kPassphrase[] = "0123456789abcdef";
@@ -91,7 +37,7 @@ struct TestKey {
 };
 
 // Whether some entry holds both `level` (e.g. "ERROR") and `message`.
-inline bool Logged(const CapturingWriter& writer, std::string_view level,
+inline bool Logged(const ::tellora::testing::CapturingWriter& writer, std::string_view level,
                    std::string_view message) {
   for (const auto& entry : writer.Entries()) {
     if (entry.find(level) != std::string::npos && entry.find(message) != std::string::npos) {

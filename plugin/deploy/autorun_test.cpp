@@ -5,14 +5,15 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "common/testing/testing.h"
 #include "plugin/config/config.h"
 #include "plugin/deploy/launch_test_support.h"
 
 namespace tellora::plugin::deploy {
 namespace {
 
-using test_support::CapturingLog;
-using test_support::ScratchDir;
+using ::tellora::testing::ScratchFolder;
+using ::tellora::testing::TestLog;
 
 constexpr const char* kItem = "Library/LaunchAgents/TelloraTray.plist";
 
@@ -66,8 +67,8 @@ std::vector<std::pair<std::string, std::string>> Entries(const std::string& xml)
 }
 
 TEST(LaunchAgentTest, WritesTheLoginItemPropertyList) {
-  ScratchDir root;
-  auto app = initAutostartAppBelow(SystemRoot{root.path()})("/Apps/T.app/Contents", "MacOS/Tray");
+  ScratchFolder root;
+  auto app = initAutostartAppBelow(SystemRoot{root.Path()})("/Apps/T.app/Contents", "MacOS/Tray");
   EXPECT_FALSE(app->IsEnabled());
   ASSERT_TRUE(app->Enable());
   EXPECT_TRUE(app->IsEnabled());
@@ -88,24 +89,24 @@ TEST(LaunchAgentTest, WritesTheLoginItemPropertyList) {
 
 TEST(LaunchAgentTest, CreatesWithOpenModesLessTheMask) {
   for (mode_t mask : {mode_t{0}, mode_t{022}, mode_t{077}}) {
-    ScratchDir root;
+    ScratchFolder root;
     mode_t previous = ::umask(mask);
-    Status enabled = initAutostartAppBelow(SystemRoot{root.path()})("/a/Contents", "x")->Enable();
+    Status enabled = initAutostartAppBelow(SystemRoot{root.Path()})("/a/Contents", "x")->Enable();
     ::umask(previous);
     ASSERT_TRUE(enabled) << enabled.error().Text();
     struct stat folder {
     }, file{};
-    ASSERT_EQ(::stat((root.path() / "Library/LaunchAgents").c_str(), &folder), 0);
-    ASSERT_EQ(::stat((root.path() / kItem).c_str(), &file), 0);
+    ASSERT_EQ(::stat((root.Path() / "Library/LaunchAgents").c_str(), &folder), 0);
+    ASSERT_EQ(::stat((root.Path() / kItem).c_str(), &file), 0);
     EXPECT_EQ(folder.st_mode & 0777, 0777 & ~mask) << "mask " << mask;
     EXPECT_EQ(file.st_mode & 0777, 0666 & ~mask) << "mask " << mask;
   }
 }
 
 TEST(LaunchAgentTest, EnableTruncatesAndDisableDeletes) {
-  ScratchDir root;
+  ScratchFolder root;
   root.Write(kItem, std::string(10000, 'x'));
-  auto app = initAutostartAppBelow(SystemRoot{root.path()})("/a/Contents", "x");
+  auto app = initAutostartAppBelow(SystemRoot{root.Path()})("/a/Contents", "x");
   ASSERT_TRUE(app->Enable());
   EXPECT_EQ(Entries(root.Read(kItem)).size(), 5u);
   ASSERT_TRUE(app->Disable());
@@ -117,20 +118,20 @@ TEST(LaunchAgentTest, EnableTruncatesAndDisableDeletes) {
 
 // Written as root into a folder the plugin doesn't own alone: a planted link stops the write.
 TEST(LaunchAgentTest, EnableNeverWritesThroughAPlantedLink) {
-  ScratchDir root;
+  ScratchFolder root;
   root.Write("victim", "precious");
   root.Write("Library/LaunchAgents/.keep", "");
-  ASSERT_EQ(::symlink((root.path() / "victim").c_str(), (root.path() / kItem).c_str()), 0);
-  Status enabled = initAutostartAppBelow(SystemRoot{root.path()})("/a/Contents", "x")->Enable();
+  ASSERT_EQ(::symlink((root.Path() / "victim").c_str(), (root.Path() / kItem).c_str()), 0);
+  Status enabled = initAutostartAppBelow(SystemRoot{root.Path()})("/a/Contents", "x")->Enable();
   ASSERT_FALSE(enabled);
   EXPECT_TRUE(enabled.error().Text().starts_with("open ")) << enabled.error().Text();
   EXPECT_EQ(root.Read("victim"), "precious");
 }
 
 TEST(LaunchAgentTest, EnableFailsWhenTheFolderCannotBeMade) {
-  ScratchDir root;
+  ScratchFolder root;
   root.Write("Library", "a file where the folder belongs");
-  Status enabled = initAutostartAppBelow(SystemRoot{root.path()})("/a/Contents", "x")->Enable();
+  Status enabled = initAutostartAppBelow(SystemRoot{root.Path()})("/a/Contents", "x")->Enable();
   ASSERT_FALSE(enabled);
   EXPECT_TRUE(enabled.error().Text().starts_with("mkdir ")) << enabled.error().Text();
 }
@@ -147,22 +148,22 @@ TEST(AutorunRulesTest, FollowTheAddToAutorunSetting) {
       {true, "src", false, true, false},   {true, "src", true, true, false},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message()
+    SCOPED_TRACE(::testing::Message()
                  << c.addToAutorun << " '" << c.configSource << "' " << c.existing);
-    ScratchDir root;
+    ScratchFolder root;
     if (c.existing) root.Write(kItem, "old");
     config::Config cfg;
     cfg.TelloraTray.AddToAutorun = c.addToAutorun;
     cfg.TelloraTray.ConfigSource = c.configSource;
-    CapturingLog log;
-    AutostartInit init = initAutostartAppBelow(SystemRoot{root.path()});
-    addToAutorunWithFunc(cfg, "/new/Contents", "MacOS/Tray", *log, init);
-    EXPECT_EQ(std::filesystem::exists(root.path() / kItem), c.afterAdd);
+    TestLog log;
+    AutostartInit init = initAutostartAppBelow(SystemRoot{root.Path()});
+    addToAutorunWithFunc(cfg, "/new/Contents", "MacOS/Tray", *log.log, init);
+    EXPECT_EQ(std::filesystem::exists(root.Path() / kItem), c.afterAdd);
     if (c.existing) {
       EXPECT_EQ(root.Read(kItem), "old");  // never rewritten
     }
-    removeFromAutorunWithFunc(cfg, "/new/Contents", "MacOS/Tray", *log, init);
-    EXPECT_EQ(std::filesystem::exists(root.path() / kItem), c.afterRemove);
+    removeFromAutorunWithFunc(cfg, "/new/Contents", "MacOS/Tray", *log.log, init);
+    EXPECT_EQ(std::filesystem::exists(root.Path() / kItem), c.afterRemove);
   }
 }
 
@@ -181,13 +182,15 @@ TEST(AutorunRulesTest, LogsFailuresWithTheirCodes) {
   config::Config cfg;
   cfg.TelloraTray.AddToAutorun = true;
   cfg.TelloraTray.ConfigSource = "src";
-  CapturingLog log;
-  addToAutorunWithFunc(cfg, "/a", "x", *log,
+  TestLog log;
+  addToAutorunWithFunc(cfg, "/a", "x", *log.log,
                        [](auto&, auto&) { return std::make_unique<FailingApp>(false); });
-  removeFromAutorunWithFunc(cfg, "/a", "x", *log,
+  removeFromAutorunWithFunc(cfg, "/a", "x", *log.log,
                             [](auto&, auto&) { return std::make_unique<FailingApp>(true); });
-  EXPECT_NE(log.Text().find("addToAutorun disk full"), std::string::npos) << log.Text();
-  EXPECT_NE(log.Text().find("removeFromAutorun busy"), std::string::npos) << log.Text();
+  EXPECT_NE(log.writer->All().find("addToAutorun disk full"), std::string::npos)
+      << log.writer->All();
+  EXPECT_NE(log.writer->All().find("removeFromAutorun busy"), std::string::npos)
+      << log.writer->All();
 }
 
 TEST(AutorunRulesTest, CurrentConfigurationNamesTheInstalledExecutable) {
@@ -196,14 +199,14 @@ TEST(AutorunRulesTest, CurrentConfigurationNamesTheInstalledExecutable) {
   cfg.TelloraTray.ExeFileName = "TelloraTray";
   cfg.TelloraTray.AddToAutorun = true;
   cfg.TelloraTray.ConfigSource = "src";
-  ScratchDir root;
-  CapturingLog log;
-  addToAutorunWithLogAndFunc(cfg, *log, initAutostartAppBelow(SystemRoot{root.path()}));
+  ScratchFolder root;
+  TestLog log;
+  addToAutorunWithLogAndFunc(cfg, *log.log, initAutostartAppBelow(SystemRoot{root.Path()}));
   std::vector<std::pair<std::string, std::string>> entries = Entries(root.Read(kItem));
   ASSERT_EQ(entries.size(), 5u);
   EXPECT_EQ(entries[1].second, "[/Apps/T.app/Contents/MacOS/TelloraTray]");
-  removeFromAutorunWithLogAndFunc(cfg, *log, initAutostartAppBelow(SystemRoot{root.path()}));
-  EXPECT_FALSE(std::filesystem::exists(root.path() / kItem));
+  removeFromAutorunWithLogAndFunc(cfg, *log.log, initAutostartAppBelow(SystemRoot{root.Path()}));
+  EXPECT_FALSE(std::filesystem::exists(root.Path() / kItem));
 }
 
 }  // namespace

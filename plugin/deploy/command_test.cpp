@@ -3,12 +3,14 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 
+#include "common/testing/testing.h"
 #include "plugin/deploy/launch_test_support.h"
 
 namespace tellora::plugin::deploy {
 namespace {
 
-using test_support::ScratchDir;
+using ::tellora::testing::ScratchFolder;
+using test_support::WriteProgram;
 
 TEST(SystemRootTest, TakesFixedPathsBelowItsFolder) {
   struct Case {
@@ -22,9 +24,9 @@ TEST(SystemRootTest, TakesFixedPathsBelowItsFolder) {
 }
 
 TEST(CommandRunnerTest, GivesStandardOutputLessOneTrailingLineFeed) {
-  ScratchDir dir;
-  dir.Program("bin/say", "printf \"$1\"; echo noise >&2");
-  CommandRunner runner({dir.path() / "bin"});
+  ScratchFolder dir;
+  WriteProgram(dir, "bin/say", "printf \"$1\"; echo noise >&2");
+  CommandRunner runner({dir.Path() / "bin"});
   struct Case {
     std::string printed, expected;
   };
@@ -37,35 +39,35 @@ TEST(CommandRunnerTest, GivesStandardOutputLessOneTrailingLineFeed) {
 }
 
 TEST(CommandRunnerTest, PassesArgumentsVerbatimWithoutAShell) {
-  ScratchDir dir;
-  dir.Program("bin/rec", "for a in \"$@\"; do printf '[%s]' \"$a\"; done");
+  ScratchFolder dir;
+  WriteProgram(dir, "bin/rec", "for a in \"$@\"; do printf '[%s]' \"$a\"; done");
   std::vector<std::string> args{"two words", "$HOME", "a;b", "", "'q'"};
-  Result<std::string> output = CommandRunner({dir.path() / "bin"}).Run("rec", args);
+  Result<std::string> output = CommandRunner({dir.Path() / "bin"}).Run("rec", args);
   ASSERT_TRUE(output) << output.error().Text();
   EXPECT_EQ(*output, "[two words][$HOME][a;b][]['q']");
 }
 
 TEST(CommandRunnerTest, TakesTheFirstFolderThatHoldsTheProgram) {
-  ScratchDir dir;
-  dir.Program("second/tool", "echo second");
-  dir.Program("third/tool", "echo third");
-  CommandRunner runner({dir.path() / "first", dir.path() / "second", dir.path() / "third"});
+  ScratchFolder dir;
+  WriteProgram(dir, "second/tool", "echo second");
+  WriteProgram(dir, "third/tool", "echo third");
+  CommandRunner runner({dir.Path() / "first", dir.Path() / "second", dir.Path() / "third"});
   EXPECT_EQ(runner.Run("tool", {}).value_or("failed"), "second");
 }
 
 TEST(CommandRunnerTest, LooksProgramsUpBelowTheSystemRoot) {
-  ScratchDir dir;
-  dir.Program("usr/sbin/tool", "echo found");
-  EXPECT_EQ(CommandRunner(systemProgramFolders(SystemRoot{dir.path()}))
+  ScratchFolder dir;
+  WriteProgram(dir, "usr/sbin/tool", "echo found");
+  EXPECT_EQ(CommandRunner(systemProgramFolders(SystemRoot{dir.Path()}))
                 .Run("tool", {})
                 .value_or("failed"),
             "found");
 }
 
 TEST(CommandRunnerTest, ReportsFailures) {
-  ScratchDir dir;
-  dir.Program("bin/fails", "echo partial; echo 'bad thing' >&2; exit 3");
-  dir.Program("bin/dies", "kill -9 $$");
+  ScratchFolder dir;
+  WriteProgram(dir, "bin/fails", "echo partial; echo 'bad thing' >&2; exit 3");
+  WriteProgram(dir, "bin/dies", "kill -9 $$");
   dir.Write("bin/plain", "not executable");
   struct Case {
     std::string command, error;
@@ -76,32 +78,32 @@ TEST(CommandRunnerTest, ReportsFailures) {
            {"missing", "exec: \"missing\": executable file not found"},
            {"plain", "exec: \"plain\": executable file not found"},
        }) {
-    Result<std::string> output = CommandRunner({dir.path() / "bin"}).Run(c.command, {});
+    Result<std::string> output = CommandRunner({dir.Path() / "bin"}).Run(c.command, {});
     ASSERT_FALSE(output) << c.command;
     EXPECT_EQ(output.error().Text(), c.error);
   }
 }
 
 TEST(CommandRunnerTest, StartsProgramsWithNoBlockedSignals) {
-  ScratchDir dir;
-  dir.Program("bin/mask",
-              "while read key value; do [ \"$key\" = SigBlk: ] && echo $value; done < "
-              "/proc/$$/status; true");
+  ScratchFolder dir;
+  WriteProgram(dir, "bin/mask",
+               "while read key value; do [ \"$key\" = SigBlk: ] && echo $value; done < "
+               "/proc/$$/status; true");
   sigset_t blocked, previous;
   sigemptyset(&blocked);
   sigaddset(&blocked, SIGTERM);
   ::pthread_sigmask(SIG_BLOCK, &blocked, &previous);
-  Result<std::string> output = CommandRunner({dir.path() / "bin"}).Run("mask", {});
+  Result<std::string> output = CommandRunner({dir.Path() / "bin"}).Run("mask", {});
   ::pthread_sigmask(SIG_SETMASK, &previous, nullptr);
   EXPECT_EQ(output.value_or("failed"), "0000000000000000");
 }
 
 TEST(CommandRunnerTest, ReadsLargeOutputOnBothStreams) {
-  ScratchDir dir;
-  dir.Program("bin/chatty",
-              "i=0; while [ $i -lt 20000 ]; do printf 0123456789; printf 0123456789 >&2; "
-              "i=$((i+1)); done");
-  Result<std::string> output = CommandRunner({dir.path() / "bin"}).Run("chatty", {});
+  ScratchFolder dir;
+  WriteProgram(dir, "bin/chatty",
+               "i=0; while [ $i -lt 20000 ]; do printf 0123456789; printf 0123456789 >&2; "
+               "i=$((i+1)); done");
+  Result<std::string> output = CommandRunner({dir.Path() / "bin"}).Run("chatty", {});
   ASSERT_TRUE(output) << output.error().Text();
   EXPECT_EQ(output->size(), 200000u);
 }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "common/testing/testing.h"
 #include "plugin/deploy/install.h"
 #include "plugin/deploy/install_test_support.h"
 
@@ -7,11 +8,12 @@ namespace tellora::plugin::deploy {
 namespace {
 
 using namespace testing;
+using ::tellora::testing::ScratchFolder;
 
 class ExtractArchive : public ::testing::Test {
  protected:
-  fs::path Zip() const { return scratch_.path() / "tray.zip"; }
-  fs::path Dst() const { return scratch_.path() / "Tray.app" / "Contents"; }
+  fs::path Zip() const { return scratch_.Path() / "tray.zip"; }
+  fs::path Dst() const { return scratch_.Path() / "Tray.app" / "Contents"; }
 
   Status Extract(const std::vector<ZipEntry>& entries, bool removeOnFailure = true) {
     WriteZip(Zip(), entries);
@@ -19,7 +21,7 @@ class ExtractArchive : public ::testing::Test {
   }
 
  private:
-  ScratchDir scratch_;
+  ScratchFolder scratch_;
 };
 
 TEST_F(ExtractArchive, EntriesKeepTheirPermissionBits) {
@@ -150,9 +152,9 @@ TEST_F(ExtractArchive, ReplaceFilesMovesTheExecutableAsideFirst) {
 TEST(BadInput, InstallArchives) {
   std::string zip;
   {
-    ScratchDir scratch;
-    WriteZip(scratch.path() / "good.zip", {{"version", "1"}, {"MacOS/TelloraTray", "exe"}});
-    zip = ReadFile(scratch.path() / "good.zip");
+    ScratchFolder scratch;
+    WriteZip(scratch.Path() / "good.zip", {{"version", "1"}, {"MacOS/TelloraTray", "exe"}});
+    zip = ReadFile(scratch.Path() / "good.zip");
   }
   struct Row {
     std::string name;
@@ -166,10 +168,10 @@ TEST(BadInput, InstallArchives) {
       {"its directory cut off", zip.substr(0, zip.size() - 10), "zip file open: Not a zip archive"},
   };
   for (const Row& row : rows) {
-    ScratchDir scratch;
-    WriteFile(scratch.path() / "tray.zip", row.bytes);
-    const fs::path dst = scratch.path() / "Tray.app";
-    auto extracted = extractArchive((scratch.path() / "tray.zip").string(), dst.string(), true);
+    ScratchFolder scratch;
+    WriteFile(scratch.Path() / "tray.zip", row.bytes);
+    const fs::path dst = scratch.Path() / "Tray.app";
+    auto extracted = extractArchive((scratch.Path() / "tray.zip").string(), dst.string(), true);
     ASSERT_FALSE(extracted) << row.name;
     EXPECT_EQ(extracted.error().Text(), row.error) << row.name;
     EXPECT_FALSE(fs::exists(dst)) << row.name;
@@ -177,20 +179,20 @@ TEST(BadInput, InstallArchives) {
 }
 
 TEST(RemoveBakFiles, DeletesBakFilesInEveryFolderAndKeepsFolders) {
-  ScratchDir scratch;
-  const fs::path root = scratch.path() / "Contents";
+  ScratchFolder scratch;
+  const fs::path root = scratch.Path() / "Contents";
   for (const char* file : {"a.bak", ".bak", "bak", "keep.txt", "MacOS/Tray.bak", "MacOS/Tray",
                            "x.1700000000.bak/inner.bak", "x.1700000000.bak/inner"}) {
     WriteFile(root / file, "");
   }
-  WriteFile(scratch.path() / "outside/far.bak", "");
-  fs::create_directory_symlink(scratch.path() / "outside", root / "link");
+  WriteFile(scratch.Path() / "outside/far.bak", "");
+  fs::create_directory_symlink(scratch.Path() / "outside", root / "link");
   removeBakFiles(root.string());
   EXPECT_EQ(Listing(root),
             (std::vector<std::string>{"MacOS", "MacOS/Tray", "bak", "keep.txt", "link",
                                       "x.1700000000.bak", "x.1700000000.bak/inner"}));
-  EXPECT_TRUE(fs::exists(scratch.path() / "outside/far.bak"));
-  removeBakFiles((scratch.path() / "missing").string());  // nothing to do, no failure
+  EXPECT_TRUE(fs::exists(scratch.Path() / "outside/far.bak"));
+  removeBakFiles((scratch.Path() / "missing").string());  // nothing to do, no failure
 }
 
 }  // namespace

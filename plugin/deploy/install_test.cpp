@@ -2,12 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include "common/testing/testing.h"
 #include "plugin/deploy/install_test_support.h"
 
 namespace tellora::plugin::deploy {
 namespace {
 
 using namespace testing;
+using ::tellora::testing::ScratchFolder;
 
 constexpr char kFull[] = "InstallTelloraTray - performing full installation";
 constexpr char kReplace[] = "InstallTelloraTray - replacing files";
@@ -208,13 +210,13 @@ TEST(InstallTelloraTray, ReplacementLeavesNoBakFileBehind) {
 }
 
 TEST(CheckFile, OnlyAMissingPathIsAnError) {
-  ScratchDir scratch;
-  const std::string missing = (scratch.path() / "missing.zip").string();
+  ScratchFolder scratch;
+  const std::string missing = (scratch.Path() / "missing.zip").string();
   ASSERT_FALSE(checkFile(missing));
   EXPECT_EQ(checkFile(missing).error().Text(), missing + " does not exist");
-  EXPECT_TRUE(checkFile(scratch.path().string()));
-  WriteFile(scratch.path() / "file", "");
-  EXPECT_TRUE(checkFile((scratch.path() / "file" / "below").string()));  // not a folder
+  EXPECT_TRUE(checkFile(scratch.Path().string()));
+  WriteFile(scratch.Path() / "file", "");
+  EXPECT_TRUE(checkFile((scratch.Path() / "file" / "below").string()));  // not a folder
 }
 
 }  // namespace

@@ -1,16 +1,17 @@
-#include "plugin/deploy/launch.h"
-
 #include <gtest/gtest.h>
 
+#include "common/testing/testing.h"
+#include "plugin/deploy/launch.h"
 #include "plugin/deploy/launch_test_support.h"
 
 namespace tellora::plugin::deploy {
 namespace {
 
-using test_support::CapturingLog;
+using ::tellora::testing::ScratchFolder;
+using ::tellora::testing::TestLog;
 using test_support::FakeUserAccounts;
 using test_support::RecordArgs;
-using test_support::ScratchDir;
+using test_support::WriteProgram;
 
 std::string PsLine(const std::string& user) {
   return user +
@@ -24,30 +25,30 @@ std::vector<std::string> Texts(const std::vector<Error>& errors) {
   return texts;
 }
 
-class StartTelloraTrayTest : public testing::Test {
+class StartTelloraTrayTest : public ::testing::Test {
  protected:
   StartTelloraTrayTest() {
     cfg_.TelloraTray.MacOSDstPath = "/Applications/Tellora Tray.app/Contents";
     users_.uids = {{"alice", 501}, {"carol", 503}};
-    dir_.Program("bin/launchctl",
-                 RecordArgs(dir_.path() / "launchctl.txt") +
+    WriteProgram(dir_, "bin/launchctl",
+                 RecordArgs(dir_.Path() / "launchctl.txt") +
                      "\n[ \"$2\" = 503 ] && { echo refused >&2; exit 5; }; exit 0");
   }
 
   void LoggedIn(const std::vector<std::string>& names) {
     std::string listing = "USER PID %CPU %MEM VSZ RSS TT STAT STARTED TIME COMMAND\n";
     for (const std::string& name : names) listing += PsLine(name);
-    dir_.Program("bin/ps", "printf '%s' '" + listing + "'");
+    WriteProgram(dir_, "bin/ps", "printf '%s' '" + listing + "'");
   }
 
   std::vector<Error> Start() {
-    return startTelloraTray(CommandRunner({dir_.path() / "bin"}), users_, cfg_, *log_);
+    return startTelloraTray(CommandRunner({dir_.Path() / "bin"}), users_, cfg_, *log_.log);
   }
 
-  ScratchDir dir_;
+  ScratchFolder dir_;
   FakeUserAccounts users_;
   config::Config cfg_;
-  CapturingLog log_;
+  TestLog log_;
 };
 
 TEST_F(StartTelloraTrayTest, OpensTheBundleAsEveryLoggedInUser) {
@@ -56,7 +57,7 @@ TEST_F(StartTelloraTrayTest, OpensTheBundleAsEveryLoggedInUser) {
   EXPECT_EQ(dir_.Read("launchctl.txt"),
             "asuser 501 open /Applications/Tellora Tray.app\n"
             "asuser 501 open /Applications/Tellora Tray.app\n");
-  EXPECT_NE(log_.Text().find("Starting /Applications/Tellora Tray.app for user alice..."),
+  EXPECT_NE(log_.writer->All().find("Starting /Applications/Tellora Tray.app for user alice..."),
             std::string::npos);
 }
 
@@ -72,13 +73,13 @@ TEST_F(StartTelloraTrayTest, CollectsOneErrorPerFailingUserAndGoesOn) {
 TEST_F(StartTelloraTrayTest, StartsNothingWithoutLoggedInUsers) {
   LoggedIn({});
   EXPECT_TRUE(Start().empty());
-  EXPECT_FALSE(std::filesystem::exists(dir_.path() / "launchctl.txt"));
+  EXPECT_FALSE(std::filesystem::exists(dir_.Path() / "launchctl.txt"));
 }
 
 TEST_F(StartTelloraTrayTest, GivesTheOneErrorOfAFailingPs) {
-  dir_.Program("bin/ps", "exit 2");
+  WriteProgram(dir_, "bin/ps", "exit 2");
   EXPECT_EQ(Texts(Start()), std::vector<std::string>{"ps: exit status 2"});
-  EXPECT_FALSE(std::filesystem::exists(dir_.path() / "launchctl.txt"));
+  EXPECT_FALSE(std::filesystem::exists(dir_.Path() / "launchctl.txt"));
 }
 
 TEST(BundleFolderTest, IsTheFolderHoldingContents) {

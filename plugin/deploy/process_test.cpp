@@ -8,6 +8,7 @@
 
 #include <climits>
 
+#include "common/testing/testing.h"
 #include "plugin/deploy/launch_test_support.h"
 
 extern char** environ;
@@ -15,10 +16,10 @@ extern char** environ;
 namespace tellora::plugin::deploy {
 namespace {
 
-using test_support::CapturingLog;
+using ::tellora::testing::ScratchFolder;
+using ::tellora::testing::TestLog;
 using test_support::FakeProcessList;
 using test_support::FakeProcessManager;
-using test_support::ScratchDir;
 
 std::vector<pid_t> Pids(const std::vector<Process>& processes) {
   std::vector<pid_t> pids;
@@ -49,7 +50,7 @@ TEST(GetProcessesTest, MatchesPathSuffixesInTableOrder) {
   for (const Case& c : cases) {
     Result<std::vector<Process>> found = getProcesses(c.names, list);
     ASSERT_TRUE(found);
-    EXPECT_EQ(Pids(*found), c.expected) << testing::PrintToString(c.names);
+    EXPECT_EQ(Pids(*found), c.expected) << ::testing::PrintToString(c.names);
   }
 }
 
@@ -58,24 +59,25 @@ TEST(KillProcessesTest, KillsTheTrayAndItsMovedAsideCopy) {
   FakeProcessManager manager;
   manager.missing = {5};
   manager.unkillable = {2};
-  CapturingLog log;
-  EXPECT_TRUE(killProcesses("MacOS/Tray", list, manager, *log));
+  TestLog log;
+  EXPECT_TRUE(killProcesses("MacOS/Tray", list, manager, *log.log));
   EXPECT_EQ(manager.killed, std::vector<pid_t>{1});
-  EXPECT_NE(log.Text().find("Killing tellora tray process 1..."), std::string::npos);
-  EXPECT_NE(log.Text().find("Killing tellora tray process 2..."), std::string::npos);
-  EXPECT_EQ(log.Text().find("Killing tellora tray process 5..."), std::string::npos);
+  EXPECT_NE(log.writer->All().find("Killing tellora tray process 1..."), std::string::npos);
+  EXPECT_NE(log.writer->All().find("Killing tellora tray process 2..."), std::string::npos);
+  EXPECT_EQ(log.writer->All().find("Killing tellora tray process 5..."), std::string::npos);
 }
 
 TEST(KillProcessesTest, AnUnreadableTableIsTheOnlyError) {
   FakeProcessList list = TrayTable();
   list.failure = Error("open /proc: permission denied");
   FakeProcessManager manager;
-  CapturingLog log;
-  Status killed = killProcesses("MacOS/Tray", list, manager, *log);
+  TestLog log;
+  Status killed = killProcesses("MacOS/Tray", list, manager, *log.log);
   ASSERT_FALSE(killed);
   EXPECT_EQ(killed.error().Text(), "open /proc: permission denied");
   EXPECT_TRUE(manager.killed.empty());
-  EXPECT_NE(log.Text().find("getProcesses open /proc: permission denied"), std::string::npos);
+  EXPECT_NE(log.writer->All().find("getProcesses open /proc: permission denied"),
+            std::string::npos);
 }
 
 // A child running a copy of the sleep program at `path`.
@@ -100,14 +102,14 @@ bool StillRuns(pid_t pid) {
 }
 
 TEST(KillProcessesTest, KillsRealProcessesByExecutablePath) {
-  ScratchDir dir;
+  ScratchFolder dir;
   std::string name = "Tray" + std::to_string(::getpid());  // unique among parallel runs
-  pid_t tray = StartCopy(dir.path() / "A.app/Contents/MacOS" / name);
-  pid_t moved = StartCopy(dir.path() / "B.app/Contents/MacOS" / (name + ".bak"));
-  pid_t similar = StartCopy(dir.path() / "C.app/Contents/MacOS" / ("X" + name));
-  pid_t other = StartCopy(dir.path() / "D.app/Contents/Other" / name);
-  CapturingLog log;
-  EXPECT_TRUE(killProcesses("MacOS/" + name, *psProcessList(), *osProcessManager(), *log));
+  pid_t tray = StartCopy(dir.Path() / "A.app/Contents/MacOS" / name);
+  pid_t moved = StartCopy(dir.Path() / "B.app/Contents/MacOS" / (name + ".bak"));
+  pid_t similar = StartCopy(dir.Path() / "C.app/Contents/MacOS" / ("X" + name));
+  pid_t other = StartCopy(dir.Path() / "D.app/Contents/Other" / name);
+  TestLog log;
+  EXPECT_TRUE(killProcesses("MacOS/" + name, *psProcessList(), *osProcessManager(), *log.log));
   EXPECT_TRUE(DiedOfKill(tray));
   EXPECT_TRUE(DiedOfKill(moved));
   EXPECT_TRUE(StillRuns(similar));
@@ -131,10 +133,10 @@ TEST(PsProcessListTest, ListsProcessesWithOwnersAndExecutables) {
 }
 
 TEST(PsProcessListTest, AMissingTableIsAnError) {
-  ScratchDir root;
-  Result<std::vector<Process>> processes = psProcessList(SystemRoot{root.path()})->Processes();
+  ScratchFolder root;
+  Result<std::vector<Process>> processes = psProcessList(SystemRoot{root.Path()})->Processes();
   ASSERT_FALSE(processes);
-  EXPECT_TRUE(processes.error().Text().starts_with("open " + (root.path() / "proc").string()));
+  EXPECT_TRUE(processes.error().Text().starts_with("open " + (root.Path() / "proc").string()));
 }
 
 TEST(OsProcessManagerTest, FindsOnlyRunningProcesses) {

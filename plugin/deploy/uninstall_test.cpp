@@ -2,15 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include "common/testing/testing.h"
 #include "plugin/deploy/launch_test_support.h"
 
 namespace tellora::plugin::deploy {
 namespace {
 
-using test_support::CapturingLog;
+using ::tellora::testing::ScratchFolder;
+using ::tellora::testing::TestLog;
 using test_support::FakeProcessList;
 using test_support::FakeProcessManager;
-using test_support::ScratchDir;
 
 // The real login item below a test root, noting when it is removed.
 class NotingApp : public autostartApp {
@@ -29,10 +30,10 @@ class NotingApp : public autostartApp {
   std::vector<std::string>& events_;
 };
 
-class UninstallTest : public testing::Test {
+class UninstallTest : public ::testing::Test {
  protected:
   UninstallTest() {
-    cfg_.TelloraTray.MacOSDstPath = (dir_.path() / "Tray.app/Contents").string();
+    cfg_.TelloraTray.MacOSDstPath = (dir_.Path() / "Tray.app/Contents").string();
     cfg_.TelloraTray.ExeFileName = "TelloraTray";
     cfg_.TelloraTray.AddToAutorun = true;
     dir_.Write("Tray.app/Contents/MacOS/TelloraTray", "exe");
@@ -46,30 +47,30 @@ class UninstallTest : public testing::Test {
   Status Uninstall() {
     AutostartInit init = [this](const std::string& dstPath, const std::string& exe) {
       return std::make_unique<NotingApp>(
-          initAutostartAppBelow(SystemRoot{dir_.path() / "root"})(dstPath, exe), events_);
+          initAutostartAppBelow(SystemRoot{dir_.Path() / "root"})(dstPath, exe), events_);
     };
-    return unInstallTelloraTray(list_, manager_, cfg_, *log_, init, [this] {
+    return unInstallTelloraTray(list_, manager_, cfg_, *log_.log, init, [this] {
       events_.push_back(std::filesystem::exists(cfg_.TelloraTray.MacOSDstPath) ? "settle"
                                                                                : "deleted early");
     });
   }
 
-  ScratchDir dir_;
+  ScratchFolder dir_;
   config::Config cfg_;
   FakeProcessList list_;
   FakeProcessManager manager_;
   std::vector<std::string> events_;
-  CapturingLog log_;
+  TestLog log_;
 };
 
 TEST_F(UninstallTest, EndsProcessesRemovesLoginItemThenDeletesContents) {
   ASSERT_TRUE(Uninstall());
   EXPECT_EQ(events_, (std::vector<std::string>{"kill 7", "remove login item", "settle"}));
-  EXPECT_FALSE(std::filesystem::exists(dir_.path() / "Tray.app/Contents"));
-  EXPECT_TRUE(std::filesystem::is_directory(dir_.path() / "Tray.app"));
+  EXPECT_FALSE(std::filesystem::exists(dir_.Path() / "Tray.app/Contents"));
+  EXPECT_TRUE(std::filesystem::is_directory(dir_.Path() / "Tray.app"));
   EXPECT_FALSE(
-      std::filesystem::exists(dir_.path() / "root/Library/LaunchAgents/TelloraTray.plist"));
-  std::string text = log_.Text();
+      std::filesystem::exists(dir_.Path() / "root/Library/LaunchAgents/TelloraTray.plist"));
+  std::string text = log_.writer->All();
   EXPECT_LT(text.find("Started UnInstallTelloraTray"), text.find("Finished UnInstallTelloraTray"));
 }
 
@@ -79,13 +80,13 @@ TEST_F(UninstallTest, RemovesNothingWhenTheProcessTableCannotBeRead) {
   ASSERT_FALSE(removed);
   EXPECT_EQ(removed.error().Text(), "open /proc: no such file or directory");
   EXPECT_TRUE(events_.empty());
-  EXPECT_TRUE(std::filesystem::exists(dir_.path() / "Tray.app/Contents/MacOS/TelloraTray"));
-  EXPECT_NE(log_.Text().find("Finished UnInstallTelloraTray"), std::string::npos);
+  EXPECT_TRUE(std::filesystem::exists(dir_.Path() / "Tray.app/Contents/MacOS/TelloraTray"));
+  EXPECT_NE(log_.writer->All().find("Finished UnInstallTelloraTray"), std::string::npos);
 }
 
 TEST_F(UninstallTest, AMissingInstallationIsNoError) {
-  std::filesystem::remove_all(dir_.path() / "Tray.app");
-  std::filesystem::remove_all(dir_.path() / "root");
+  std::filesystem::remove_all(dir_.Path() / "Tray.app");
+  std::filesystem::remove_all(dir_.Path() / "root");
   list_.table.clear();
   EXPECT_TRUE(Uninstall());
   EXPECT_EQ(events_, std::vector<std::string>{"deleted early"});

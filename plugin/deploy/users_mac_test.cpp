@@ -1,13 +1,14 @@
-#include "plugin/deploy/users.h"
-
 #include <gtest/gtest.h>
 
+#include "common/testing/testing.h"
 #include "plugin/deploy/launch_test_support.h"
+#include "plugin/deploy/users.h"
 
 namespace tellora::plugin::deploy {
 namespace {
 
-using test_support::ScratchDir;
+using ::tellora::testing::ScratchFolder;
+using test_support::WriteProgram;
 using Names = std::vector<std::string>;
 
 constexpr const char* kHeader =
@@ -43,18 +44,19 @@ TEST(LoggedInUsersTest, NamesTheOwnersOfLoginWindows) {
 }
 
 TEST(LoggedInUsersTest, RunsPsAux) {
-  ScratchDir dir;
-  dir.Program("bin/ps", "[ \"$#\" = 1 ] && [ \"$1\" = aux ] || exit 9\nprintf '%s' '" +
-                            std::string(kHeader) + Line("alice", kLoginWindow) + "'");
-  Result<Names> users = getLoggedInUsers(CommandRunner({dir.path() / "bin"}));
+  ScratchFolder dir;
+  WriteProgram(dir, "bin/ps",
+               "[ \"$#\" = 1 ] && [ \"$1\" = aux ] || exit 9\nprintf '%s' '" +
+                   std::string(kHeader) + Line("alice", kLoginWindow) + "'");
+  Result<Names> users = getLoggedInUsers(CommandRunner({dir.Path() / "bin"}));
   ASSERT_TRUE(users) << users.error().Text();
   EXPECT_EQ(*users, Names{"alice"});
 }
 
 TEST(LoggedInUsersTest, GivesTheErrorOfAFailingPs) {
-  ScratchDir dir;
-  dir.Program("bin/ps", "exit 1");
-  Result<Names> users = getLoggedInUsers(CommandRunner({dir.path() / "bin"}));
+  ScratchFolder dir;
+  WriteProgram(dir, "bin/ps", "exit 1");
+  Result<Names> users = getLoggedInUsers(CommandRunner({dir.Path() / "bin"}));
   ASSERT_FALSE(users);
   EXPECT_EQ(users.error().Text(), "ps: exit status 1");
 }

@@ -7,6 +7,7 @@
 
 #include "common/protocol/http/server_http.h"
 #include "common/protocol/streams.h"
+#include "common/testing/testing.h"
 #include "plugin/deploy/deployment_test_support.h"
 #include "plugin/handler/tellora_server.h"
 
@@ -57,10 +58,9 @@ class FakeAgent {
   std::vector<protocol::Request> requests_;  // guarded by mutex_
 };
 
-class Client : public testing::Test {
+class Client : public ::testing::Test {
  protected:
   Client() {
-    fs::create_directories(dir_);
     auto config = std::make_shared<config::Config>();
     config->AgentPath.Data = "/data";
     server_ = std::make_unique<TelloraServer>(TelloraServer{
@@ -78,7 +78,6 @@ class Client : public testing::Test {
         .UIServerPort = 0,
     });
   }
-  ~Client() override { fs::remove_all(dir_); }
 
   // Runs the client until everything queued so far is handled.
   void RunClientOverQueuedWork() {
@@ -103,7 +102,8 @@ class Client : public testing::Test {
     ASSERT_TRUE(queue_->EnQueue(event, &message).has_value());
   }
 
-  fs::path dir_ = fs::temp_directory_path() / ("client-" + std::to_string(::getpid()));
+  ::tellora::testing::ScratchFolder folder_;
+  fs::path dir_ = folder_.Path();
   syncflag::Flag flag_;
   syncflag::WaitGroup wait_;
   std::shared_ptr<queue::MessageQueue> queue_ =

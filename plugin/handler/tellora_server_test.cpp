@@ -2,21 +2,20 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <future>
 
+#include "common/testing/testing.h"
 #include "plugin/app/process_values.h"
 #include "plugin/deploy/deployment_test_support.h"
 
 namespace tellora::plugin::handler {
 namespace {
 
-namespace fs = std::filesystem;
 using deploy::test_support::FakeDeployment;
 
 log::LogPtr QuietLog() { return std::make_shared<log::Log>(log::Config{}, log::DiscardWriter()); }
 
-class Server : public testing::Test {
+class Server : public ::testing::Test {
  protected:
   TelloraServer MakeServer(
       std::shared_ptr<deploy::Deployment> deployment = std::make_shared<FakeDeployment>()) {
@@ -110,9 +109,8 @@ std::string Exchange(const std::string& socket, const std::string& request) {
 
 TEST_F(Server, AnswersTheAgentUntilAShutdown) {
   auto fake = std::make_shared<FakeDeployment>();
-  fs::path dir = fs::temp_directory_path() / ("handler-" + std::to_string(::getpid()));
-  fs::create_directories(dir);
-  std::string socket = (dir / "a2p").string();
+  ::tellora::testing::ScratchFolder folder;
+  std::string socket = folder.File("a2p");
   auto listener = namedpipes::CreatePipe(socket, {});
   ASSERT_TRUE(listener.has_value());
   TelloraServer server = MakeServer(fake);
@@ -142,7 +140,6 @@ TEST_F(Server, AnswersTheAgentUntilAShutdown) {
             "X-Request-Id: \r\n\r\nSTOP NOW");
   ASSERT_EQ(serving.wait_for(std::chrono::seconds(10)), std::future_status::ready);
   EXPECT_EQ(serving.get(), 0);
-  fs::remove_all(dir);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "common/testing/testing.h"
 #include "plugin/app/process_values.h"
 #include "plugin/deploy/deployment_test_support.h"
 
@@ -33,7 +34,7 @@ protocol::Request RequestWith(std::optional<std::string> body, std::string reque
   return request;
 }
 
-class Listeners : public testing::Test {
+class Listeners : public ::testing::Test {
  protected:
   std::shared_ptr<queue::MessageQueue> queue_ =
       queue::MessageQueue::CreateMessageQueue(3600, 0, queue::DefaultTimeSource(), "", QuietLog());
@@ -149,7 +150,8 @@ TEST_F(Listeners, CloseNotificationQueuesACloseEventWithTheBrokerPath) {
 }
 
 TEST_F(Listeners, TwoReloadsLeaveOneTokenWaiting) {
-  fs::path file = fs::temp_directory_path() / ("reload-" + std::to_string(::getpid()) + ".json");
+  ::tellora::testing::ScratchFolder folder;
+  fs::path file = folder.File("reload.json");
   std::ofstream(file) << R"({"logLevel": "DEBUG", "pluginPath": {"shutdown": "/stop"}})";
   ASSERT_TRUE(config::LoadConfig(file.string(), log_, "t").has_value());
   log::Get()->SetWriter(log::DiscardWriter());  // the reload keeps whatever writer it finds

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "common/testing/testing.h"
 #include "plugin/deploy/deployment_test_support.h"
 #include "plugin/scheduler/test_support.h"
 
@@ -13,8 +14,8 @@ namespace tellora::plugin::scheduler {
 namespace {
 
 using namespace std::chrono_literals;
-using test_support::CapturingLog;
-using test_support::CapturingWriter;
+using ::tellora::testing::CapturingWriter;
+using ::tellora::testing::TestLog;
 using test_support::FakeClock;
 using test_support::Instant;
 
@@ -32,7 +33,7 @@ struct Fixture {
                    std::string now = "2024-01-01T00:00:30Z")
       : clock(std::make_shared<FakeClock>(Instant(std::move(now)))),
         deployment(std::make_shared<deploy::test_support::FakeDeployment>()),
-        scheduler(CapturingLog(writer), ConfigWithInterval(std::move(interval)),
+        scheduler(TestLog::Make(writer), ConfigWithInterval(std::move(interval)),
                   WithStart(deployment, std::move(start)), {.clock = clock, .out = &out}) {}
 
   static std::shared_ptr<deploy::Deployment> WithStart(
@@ -150,7 +151,7 @@ TEST(SchedulerTest, TheSystemClockWaitEndsOnStop) {
 
   // And a scheduler on the system clock stops while it waits for its first run.
   auto writer = std::make_shared<CapturingWriter>();
-  Scheduler scheduler(CapturingLog(writer), ConfigWithInterval("@every 24h"),
+  Scheduler scheduler(TestLog::Make(writer), ConfigWithInterval("@every 24h"),
                       std::make_shared<deploy::test_support::FakeDeployment>());
   scheduler.Start();
   scheduler.Stop();

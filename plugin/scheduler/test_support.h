@@ -1,5 +1,5 @@
-// Fakes shared by this folder's tests: a logger that keeps its entries, a clock
-// moved by hand, and RFC 3339 instants.
+// Fakes shared by this folder's tests: a clock moved by hand and RFC 3339 instants. The
+// logger that keeps its entries is common/testing's.
 #pragma once
 
 #include <date/date.h>
@@ -8,12 +8,11 @@
 #include <chrono>
 #include <functional>
 #include <mutex>
-#include <sstream>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "common/chan/select.h"
-#include "common/log/log.h"
 #include "model/tellora/date_time.h"
 #include "plugin/scheduler/clock.h"
 #include "plugin/scheduler/schedule.h"
@@ -29,40 +28,6 @@ inline Time Instant(const std::string& text) {
   auto instant = model::ToInstant(date.value_or(model::DateTime{.year = 1970}));
   EXPECT_TRUE(instant.has_value()) << text;
   return std::chrono::time_point_cast<Time::duration>(instant.value_or(Time{}));
-}
-
-class CapturingWriter : public log::Writer {
- public:
-  Status Write(std::string_view entry) override {
-    std::lock_guard lock(mu_);
-    entries_.emplace_back(entry);
-    return {};
-  }
-  Status Close() override { return {}; }
-
-  std::vector<std::string> Entries() const {
-    std::lock_guard lock(mu_);
-    return entries_;
-  }
-
-  // How many entries hold `text`.
-  int Count(std::string_view text) const {
-    int count = 0;
-    for (const auto& entry : Entries()) count += entry.find(text) != std::string::npos ? 1 : 0;
-    return count;
-  }
-
- private:
-  mutable std::mutex mu_;
-  std::vector<std::string> entries_;
-};
-
-inline log::LogPtr CapturingLog(const std::shared_ptr<CapturingWriter>& writer) {
-  log::Config config;
-  config.Name = "scheduler-test";
-  config.LogLevel = log::kTrace;
-  config.Destination = log::kDiscard;
-  return std::make_shared<log::Log>(config, writer);
 }
 
 // A wall clock that stands still until the test sets it. Every wait the timer starts is

@@ -4,40 +4,26 @@
 #include <sys/wait.h>
 
 #include <filesystem>
-#include <fstream>
 #include <regex>
-#include <sstream>
+
+#include "common/testing/testing.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
+using ::tellora::testing::ReadText;
+
 const fs::path kBin = TELLORA_BIN_DIR;
 
 class PluginRun : public testing::Test {
  protected:
-  void SetUp() override {
-    dir_ =
-        fs::temp_directory_path() / ("tellora-plugin-run-" + std::to_string(::getpid()) + "-" +
-                                     testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
-  }
-  void TearDown() override { fs::remove_all(dir_); }
-
   // Runs `command` in the test folder; returns its exit status, output in output_.
   int Run(const std::string& command) {
     std::string line = "cd '" + dir_.string() + "' && " + command + " > output.txt 2>&1";
     int raw = std::system(line.c_str());
-    output_ = Read(dir_ / "output.txt");
+    output_ = ReadText(dir_ / "output.txt");
     return WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-  }
-
-  static std::string Read(const fs::path& path) {
-    std::ifstream in(path);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
   }
 
   static int Count(const std::string& text, const std::string& part) {
@@ -46,9 +32,10 @@ class PluginRun : public testing::Test {
     return count;
   }
 
-  void WriteConfig(const std::string& text) { std::ofstream(dir_ / "cfg.json") << text; }
+  void WriteConfig(const std::string& text) { folder_.Write("cfg.json", text); }
 
-  fs::path dir_;
+  ::tellora::testing::ScratchFolder folder_;
+  fs::path dir_ = folder_.Path();
   std::string output_;
 };
 
@@ -70,7 +57,7 @@ TEST_F(PluginRun, HelpCommandAndOptionPrintTheUsageAndSucceed) {
 TEST_F(PluginRun, MissingConfigurationEndsWithStatusOne) {
   std::string plugin = (kBin / "tellora-plugin").string();
   EXPECT_EQ(Run("'" + plugin + "' missing.json plugin.log a2p.sock p2a.sock logger.sock"), 1);
-  std::string log = Read(dir_ / "plugin.log");
+  std::string log = ReadText(dir_ / "plugin.log");
   EXPECT_NE(log.find(" ERROR  ConfigLoadFailed failed to load config with error: "),
             std::string::npos)
       << log;
@@ -80,7 +67,7 @@ TEST_F(PluginRun, NoLoggerSocketEndsWithStatusZeroAndAppInitFailed) {
   WriteConfig("{}");
   std::string plugin = (kBin / "tellora-plugin").string();
   EXPECT_EQ(Run("'" + plugin + "' cfg.json plugin.log a2p.sock p2a.sock logger.sock"), 0);
-  std::string log = Read(dir_ / "plugin.log");
+  std::string log = ReadText(dir_ / "plugin.log");
   EXPECT_NE(log.find(" ERROR  AppInitFailed error in initializing app with error "),
             std::string::npos)
       << log;
@@ -103,7 +90,7 @@ TEST_F(PluginRun, UnderTheAgentItServesUntilAShutdownAndKeepsItsQueue) {
       << output_;
   EXPECT_TRUE(fs::is_socket(dir_ / "work" / "agent-to-plugin.sock"));
 
-  std::string log = Read(dir_ / "work" / "log" / "tellora_plugin.log");
+  std::string log = ReadText(dir_ / "work" / "log" / "tellora_plugin.log");
   const std::regex line(
       R"(\d{4}/\d\d/\d\d \d\d:\d\d:\d\d\.\d{6} \S+ TELLORA-PLUGIN tellora-plugin src/main_action\.cpp:\d+: INFO   executeMain\n)");
   EXPECT_TRUE(std::regex_search(log, line)) << log;
@@ -114,7 +101,7 @@ TEST_F(PluginRun, UnderTheAgentItServesUntilAShutdownAndKeepsItsQueue) {
 
   // A restart brings the queue back from its file.
   for (int run = 0; run < 2; ++run) {
-    std::string queue = Read(dir_ / "work" / "telloraMq.json");
+    std::string queue = ReadText(dir_ / "work" / "telloraMq.json");
     EXPECT_NE(queue.find(R"("id": "m1")"), std::string::npos) << queue;
     EXPECT_NE(queue.find(R"("id": "m2")"), std::string::npos) << queue;
     if (run == 0) {

@@ -14,10 +14,11 @@
 #include <climits>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <map>
 #include <sstream>
 #include <thread>
+
+#include "common/testing/testing.h"
 
 namespace tellora::plugin::deploy::sessions {
 namespace {
@@ -113,16 +114,13 @@ ProbeReport ParseReport(const std::string& text) {
 
 // Launches need root (only root can become another user), and a folder everyone
 // may enter holding a copy of the probe and a folder everyone may write to.
-class RootLaunchTest : public testing::Test {
+class RootLaunchTest : public ::testing::Test {
  protected:
   void SetUp() override {
     if (::geteuid() != 0) GTEST_SKIP() << "launching as another user needs root";
     Result<Account> nobody = systemAccount(65534);
     if (!nobody) GTEST_SKIP() << "no account with uid 65534";
     nobody_ = SessionOf(*nobody);
-    std::string pattern = (fs::temp_directory_path() / "tellora-sessions-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    dir_ = pattern;
     fs::permissions(dir_, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
                               fs::perms::others_read | fs::perms::others_exec);
     fs::create_directory(dir_ / "out");
@@ -132,11 +130,6 @@ class RootLaunchTest : public testing::Test {
     fs::permissions(probe_, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
                                 fs::perms::others_read | fs::perms::others_exec);
   }
-  void TearDown() override {
-    std::error_code ignored;
-    if (!dir_.empty()) fs::remove_all(dir_, ignored);
-  }
-
   static UserSession SessionOf(const Account& account) {
     std::string runtime = "/run/user/" + std::to_string(account.uid);
     return UserSession{.sessionId = "c" + std::to_string(account.uid),
@@ -157,14 +150,13 @@ class RootLaunchTest : public testing::Test {
     while (!fs::exists(file) && std::chrono::steady_clock::now() < giveUp) {
       std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
-    std::ifstream in(file);
-    std::stringstream text;
-    text << in.rdbuf();
-    EXPECT_FALSE(text.str().empty()) << "the probe wrote no report to " << file;
-    return ParseReport(text.str());
+    const std::string text = ::tellora::testing::ReadText(file.string());
+    EXPECT_FALSE(text.empty()) << "the probe wrote no report to " << file;
+    return ParseReport(text);
   }
 
-  fs::path dir_;
+  ::tellora::testing::ScratchFolder scratch_;
+  fs::path dir_ = scratch_.Path();
   std::string probe_;
   UserSession nobody_;
 };
@@ -298,7 +290,7 @@ TEST(LaunchInSessionDeathTest, AUserItCannotBecomeIsAnError) {
         std::fprintf(stderr, "%s\n", launched ? "launched" : launched.error().Text().c_str());
         ::_exit(launched ? 0 : 3);
       },
-      testing::ExitedWithCode(3),
+      ::testing::ExitedWithCode(3),
       "fork/exec /usr/bin/id as user daemon: setgroups: Operation not permitted");
 }
 
@@ -322,7 +314,7 @@ TEST(LaunchInSessionDeathTest, TheSessionsOwnUserLaunchesAsItself) {
         std::fprintf(stderr, "%s\n", launched ? "launched" : launched.error().Text().c_str());
         ::_exit(launched ? 0 : 3);
       },
-      testing::ExitedWithCode(0), "launched");
+      ::testing::ExitedWithCode(0), "launched");
 }
 
 }  // namespace

@@ -2,37 +2,19 @@
 
 #include <gtest/gtest.h>
 
-#include <mutex>
-
+#include "common/testing/testing.h"
 #include "plugin/deploy/sessions/session_test_support.h"
 
 namespace tellora::plugin::deploy::sessions {
 namespace {
 
+using ::tellora::testing::TestLog;
 using test_support::Desktop;
 using test_support::FakeAccounts;
 using test_support::FakeSessionSource;
 using test_support::UserAccount;
 
 constexpr const char* kTray = "/opt/Quenlo/TelloraTray/tellora-tray";
-
-class CapturingWriter : public log::Writer {
- public:
-  Status Write(std::string_view entry) override {
-    std::lock_guard lock(mu_);
-    text_ += entry;
-    return {};
-  }
-  Status Close() override { return {}; }
-  std::string Text() const {
-    std::lock_guard lock(mu_);
-    return text_;
-  }
-
- private:
-  mutable std::mutex mu_;
-  std::string text_;
-};
 
 std::vector<std::string> Texts(const std::vector<Error>& errors) {
   std::vector<std::string> texts;
@@ -41,16 +23,8 @@ std::vector<std::string> Texts(const std::vector<Error>& errors) {
 }
 
 // Records each launch as "session user program args..." and refuses the users in `refused`.
-class StartTrayTest : public testing::Test {
+class StartTrayTest : public ::testing::Test {
  protected:
-  StartTrayTest() {
-    log::Config config;
-    config.Name = "sessions-test";
-    config.LogLevel = log::kTrace;
-    config.Destination = log::kDiscard;
-    log_ = std::make_unique<log::Log>(config, writer_);
-  }
-
   std::vector<Error> Start() {
     SessionLauncher launch = [this](const UserSession& session, const std::string& program,
                                     const std::vector<std::string>& args) -> Status {
@@ -60,15 +34,14 @@ class StartTrayTest : public testing::Test {
       if (session.user == refused_) return Fail("fork/exec " + program + ": refused");
       return {};
     };
-    return startTelloraTrayInSessions(source_, accounts_, kTray, *log_, launch);
+    return startTelloraTrayInSessions(source_, accounts_, kTray, *log_.log, launch);
   }
 
   FakeSessionSource source_;
   AccountLookup accounts_ = FakeAccounts({UserAccount(1000, "alice"), UserAccount(1001, "bob")});
   std::string refused_;
   std::vector<std::string> launched_;
-  std::shared_ptr<CapturingWriter> writer_ = std::make_shared<CapturingWriter>();
-  std::unique_ptr<log::Log> log_;
+  TestLog log_;
 };
 
 TEST_F(StartTrayTest, StartsTheTrayInEveryGraphicalSessionInOrder) {
@@ -80,7 +53,7 @@ TEST_F(StartTrayTest, StartsTheTrayInEveryGraphicalSessionInOrder) {
   EXPECT_EQ(launched_, (std::vector<std::string>{"4 bob " + std::string(kTray),
                                                  "2 alice " + std::string(kTray),
                                                  "5 bob " + std::string(kTray)}));
-  std::string logged = writer_->Text();
+  std::string logged = log_.writer->All();
   EXPECT_NE(logged.find("Starting " + std::string(kTray) + " for user bob..."), std::string::npos);
   EXPECT_NE(logged.find("Starting " + std::string(kTray) + " for user alice..."),
             std::string::npos);

@@ -6,6 +6,7 @@
 
 #include <cstdio>
 
+#include "common/testing/testing.h"
 #include "plugin/config/config.h"
 #include "plugin/deploy/launch_test_support.h"
 #include "plugin/deploy/xdg/desktop_entry_reader.h"
@@ -13,8 +14,8 @@
 namespace tellora::plugin::deploy {
 namespace {
 
-using test_support::CapturingLog;
-using test_support::ScratchDir;
+using ::tellora::testing::ScratchFolder;
+using ::tellora::testing::TestLog;
 
 constexpr const char* kFolder = "etc/xdg/autostart";
 constexpr const char* kEntry = "etc/xdg/autostart/TelloraTray.desktop";
@@ -34,8 +35,8 @@ mode_t ModeOf(const std::filesystem::path& path) {
 }
 
 TEST(XdgAutostartTest, WritesTheEntryForTheInstalledExecutable) {
-  ScratchDir root;
-  auto app = initXdgAutostartAppBelow(SystemRoot{root.path()})("/opt/Tellora Tray", "bin/tray");
+  ScratchFolder root;
+  auto app = initXdgAutostartAppBelow(SystemRoot{root.Path()})("/opt/Tellora Tray", "bin/tray");
   EXPECT_FALSE(app->IsEnabled());
   ASSERT_TRUE(app->Enable());
   EXPECT_TRUE(app->IsEnabled());
@@ -47,34 +48,34 @@ TEST(XdgAutostartTest, WritesTheEntryForTheInstalledExecutable) {
                                             {"Terminal", "false"},
                                             {"X-GNOME-Autostart-enabled", "true"},
                                             {"NoDisplay", "true"}}));
-  EXPECT_EQ(FolderListing(root.path() / kFolder), std::vector<std::string>{"TelloraTray.desktop"});
+  EXPECT_EQ(FolderListing(root.Path() / kFolder), std::vector<std::string>{"TelloraTray.desktop"});
 }
 
 // Every user's session reads the entry, so the file-creation mask must not narrow it.
 TEST(XdgAutostartTest, ModesIgnoreTheMask) {
   for (mode_t mask : {mode_t{0}, mode_t{022}, mode_t{077}}) {
-    ScratchDir root;
+    ScratchFolder root;
     mode_t previous = ::umask(mask);
-    Status enabled = initXdgAutostartAppBelow(SystemRoot{root.path()})("/opt/t", "tray")->Enable();
+    Status enabled = initXdgAutostartAppBelow(SystemRoot{root.Path()})("/opt/t", "tray")->Enable();
     ::umask(previous);
     ASSERT_TRUE(enabled) << enabled.error().Text();
-    EXPECT_EQ(ModeOf(root.path() / "etc/xdg"), 0755u) << "mask " << mask;
-    EXPECT_EQ(ModeOf(root.path() / kFolder), 0755u) << "mask " << mask;
-    EXPECT_EQ(ModeOf(root.path() / kEntry), 0644u) << "mask " << mask;
+    EXPECT_EQ(ModeOf(root.Path() / "etc/xdg"), 0755u) << "mask " << mask;
+    EXPECT_EQ(ModeOf(root.Path() / kFolder), 0755u) << "mask " << mask;
+    EXPECT_EQ(ModeOf(root.Path() / kEntry), 0644u) << "mask " << mask;
   }
 }
 
 TEST(XdgAutostartTest, EnableReplacesTheFileAndDisableDeletesIt) {
-  ScratchDir root;
+  ScratchFolder root;
   root.Write(kEntry, std::string(10000, 'x'));
-  ::chmod((root.path() / kEntry).c_str(), 0600);
-  auto app = initXdgAutostartAppBelow(SystemRoot{root.path()})("/opt/t", "tray");
+  ::chmod((root.Path() / kEntry).c_str(), 0600);
+  auto app = initXdgAutostartAppBelow(SystemRoot{root.Path()})("/opt/t", "tray");
   ASSERT_TRUE(app->Enable());
   EXPECT_EQ(root.Read(kEntry), *autostartDesktopEntry("/opt/t/tray"));
-  EXPECT_EQ(ModeOf(root.path() / kEntry), 0644u);
+  EXPECT_EQ(ModeOf(root.Path() / kEntry), 0644u);
   ASSERT_TRUE(app->Disable());
   EXPECT_FALSE(app->IsEnabled());
-  EXPECT_TRUE(std::filesystem::exists(root.path() / kFolder));  // shared with other programs
+  EXPECT_TRUE(std::filesystem::exists(root.Path() / kFolder));  // shared with other programs
   Status again = app->Disable();
   ASSERT_FALSE(again);
   EXPECT_TRUE(again.error().Text().starts_with("remove ")) << again.error().Text();
@@ -82,13 +83,13 @@ TEST(XdgAutostartTest, EnableReplacesTheFileAndDisableDeletesIt) {
 
 // The entry is written as root: a link planted at its name is replaced, not written through.
 TEST(XdgAutostartTest, EnableReplacesAPlantedLinkInsteadOfFollowingIt) {
-  ScratchDir root;
+  ScratchFolder root;
   root.Write("victim", "precious");
   root.Write(std::string(kFolder) + "/.keep", "");
-  ASSERT_EQ(::symlink((root.path() / "victim").c_str(), (root.path() / kEntry).c_str()), 0);
-  ASSERT_TRUE(initXdgAutostartAppBelow(SystemRoot{root.path()})("/opt/t", "tray")->Enable());
+  ASSERT_EQ(::symlink((root.Path() / "victim").c_str(), (root.Path() / kEntry).c_str()), 0);
+  ASSERT_TRUE(initXdgAutostartAppBelow(SystemRoot{root.Path()})("/opt/t", "tray")->Enable());
   EXPECT_EQ(root.Read("victim"), "precious");
-  EXPECT_FALSE(std::filesystem::is_symlink(root.path() / kEntry));
+  EXPECT_FALSE(std::filesystem::is_symlink(root.Path() / kEntry));
   EXPECT_EQ(root.Read(kEntry), *autostartDesktopEntry("/opt/t/tray"));
 }
 
@@ -96,28 +97,28 @@ TEST(XdgAutostartTest, EnableReplacesAPlantedLinkInsteadOfFollowingIt) {
 TEST(XdgAutostartTest, EnableFailuresAreErrors) {
   struct Case {
     std::string name;
-    std::function<void(ScratchDir&)> prepare;
+    std::function<void(ScratchFolder&)> prepare;
     std::string dstPath, errorStart;
   };
   const std::vector<Case> cases{
-      {"folder is a file", [](ScratchDir& r) { r.Write("etc/xdg", "not a folder"); }, "/opt/t",
+      {"folder is a file", [](ScratchFolder& r) { r.Write("etc/xdg", "not a folder"); }, "/opt/t",
        "mkdir "},
-      {"entry is a folder", [](ScratchDir& r) { r.Write(std::string(kEntry) + "/x", ""); },
+      {"entry is a folder", [](ScratchFolder& r) { r.Write(std::string(kEntry) + "/x", ""); },
        "/opt/t", "rename "},
-      {"program not nameable", [](ScratchDir&) {}, "/opt/a=b", "the program path /opt/a=b/tray"},
+      {"program not nameable", [](ScratchFolder&) {}, "/opt/a=b", "the program path /opt/a=b/tray"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    ScratchDir root;
+    ScratchFolder root;
     c.prepare(root);
-    auto before = std::filesystem::exists(root.path() / kFolder)
-                      ? FolderListing(root.path() / kFolder)
+    auto before = std::filesystem::exists(root.Path() / kFolder)
+                      ? FolderListing(root.Path() / kFolder)
                       : std::vector<std::string>{};
-    Status enabled = initXdgAutostartAppBelow(SystemRoot{root.path()})(c.dstPath, "tray")->Enable();
+    Status enabled = initXdgAutostartAppBelow(SystemRoot{root.Path()})(c.dstPath, "tray")->Enable();
     ASSERT_FALSE(enabled);
     EXPECT_TRUE(enabled.error().Text().starts_with(c.errorStart)) << enabled.error().Text();
-    auto after = std::filesystem::exists(root.path() / kFolder)
-                     ? FolderListing(root.path() / kFolder)
+    auto after = std::filesystem::exists(root.Path() / kFolder)
+                     ? FolderListing(root.Path() / kFolder)
                      : std::vector<std::string>{};
     EXPECT_EQ(after, before);
   }
@@ -126,11 +127,11 @@ TEST(XdgAutostartTest, EnableFailuresAreErrors) {
 // A folder the process may not write to. Run as an ordinary user (root would write
 // anyway), in a forked child so the test binary keeps its own privileges.
 TEST(XdgAutostartDeathTest, ReadOnlyFolderIsAnError) {
-  ScratchDir root;
+  ScratchFolder root;
   root.Write(std::string(kFolder) + "/other.desktop", "[Desktop Entry]\n");
-  for (const char* folder : {"", "etc", "etc/xdg"}) ::chmod((root.path() / folder).c_str(), 0755);
-  ::chmod((root.path() / kFolder).c_str(), 0555);
-  AutostartInit init = initXdgAutostartAppBelow(SystemRoot{root.path()});
+  for (const char* folder : {"", "etc", "etc/xdg"}) ::chmod((root.Path() / folder).c_str(), 0755);
+  ::chmod((root.Path() / kFolder).c_str(), 0555);
+  AutostartInit init = initXdgAutostartAppBelow(SystemRoot{root.Path()});
   EXPECT_EXIT(
       {
         if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) ::_exit(2);
@@ -139,28 +140,29 @@ TEST(XdgAutostartDeathTest, ReadOnlyFolderIsAnError) {
         std::fprintf(stderr, "%s\n", enabled.error().Text().c_str());
         ::_exit(0);
       },
-      testing::ExitedWithCode(0), "^create .*: Permission denied");
-  EXPECT_EQ(FolderListing(root.path() / kFolder), std::vector<std::string>{"other.desktop"});
-  ::chmod((root.path() / kFolder).c_str(), 0755);  // so the scratch folder can be removed
+      ::testing::ExitedWithCode(0), "^create .*: Permission denied");
+  EXPECT_EQ(FolderListing(root.Path() / kFolder), std::vector<std::string>{"other.desktop"});
+  ::chmod((root.Path() / kFolder).c_str(), 0755);  // so the scratch folder can be removed
 }
 
 TEST(XdgAutostartTest, AutorunRulesLeaveAnExistingEntryAndLogFailures) {
-  ScratchDir root;
+  ScratchFolder root;
   root.Write(kEntry, "old");
   config::Config cfg;
   cfg.TelloraTray.AddToAutorun = true;
   cfg.TelloraTray.ConfigSource = "src";
-  CapturingLog log;
-  AutostartInit init = initXdgAutostartAppBelow(SystemRoot{root.path()});
-  addToAutorunWithFunc(cfg, "/opt/new", "tray", *log, init);
+  TestLog log;
+  AutostartInit init = initXdgAutostartAppBelow(SystemRoot{root.Path()});
+  addToAutorunWithFunc(cfg, "/opt/new", "tray", *log.log, init);
   EXPECT_EQ(root.Read(kEntry), "old");
-  removeFromAutorunWithFunc(cfg, "/opt/new", "tray", *log, init);
-  EXPECT_FALSE(std::filesystem::exists(root.path() / kEntry));
+  removeFromAutorunWithFunc(cfg, "/opt/new", "tray", *log.log, init);
+  EXPECT_FALSE(std::filesystem::exists(root.Path() / kEntry));
 
-  addToAutorunWithFunc(cfg, "/opt/a=b", "tray", *log, init);
-  EXPECT_FALSE(std::filesystem::exists(root.path() / kEntry));
-  EXPECT_NE(log.Text().find("addToAutorun the program path /opt/a=b/tray"), std::string::npos)
-      << log.Text();
+  addToAutorunWithFunc(cfg, "/opt/a=b", "tray", *log.log, init);
+  EXPECT_FALSE(std::filesystem::exists(root.Path() / kEntry));
+  EXPECT_NE(log.writer->All().find("addToAutorun the program path /opt/a=b/tray"),
+            std::string::npos)
+      << log.writer->All();
 }
 
 }  // namespace
