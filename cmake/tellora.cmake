@@ -52,16 +52,16 @@ function(tellora_test name)
   endif()
 endfunction()
 
-# tellora_qt_test(NAME SOURCES a_test.cpp ... main.cpp [DEPS lib ...])
-# A GoogleTest binary of widget tests: its sources bring their own main (one application
-# object for all tests), and it runs, also when the build lists its tests, on Qt's
-# offscreen platform with a private runtime folder.
+# tellora_qt_test(NAME SOURCES a_test.cpp ... [DEPS lib ...])
+# A GoogleTest binary of widget tests with the widget tests' one main
+# (tray/qt/testing/qt_test_main.cpp: one application object for all tests), run, also when
+# the build lists its tests, on Qt's offscreen platform with a private runtime folder.
 function(tellora_qt_test name)
   cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
   set(runtime ${CMAKE_BINARY_DIR}/xdg)
   file(MAKE_DIRECTORY ${runtime})
   file(CHMOD ${runtime} PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE)
-  add_executable(${name} ${ARG_SOURCES})
+  add_executable(${name} ${ARG_SOURCES} ${PROJECT_SOURCE_DIR}/tray/qt/testing/qt_test_main.cpp)
   target_compile_options(${name} PRIVATE ${TELLORA_WARNINGS})
   target_compile_definitions(${name} PRIVATE TELLORA_TEST_RUNTIME_DIR="${runtime}")
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})

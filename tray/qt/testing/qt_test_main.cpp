@@ -1,5 +1,7 @@
-// The widget tests need one QApplication for the whole run, created after main has
-// started; the build lists the tests without a display, so default to offscreen.
+// The main of every widget test binary (tellora_qt_test): one QApplication for the whole run,
+// made once main has started. The build also runs the binary to list its tests, without the
+// test environment, so it defaults to drawing offscreen with the build's private runtime
+// folder.
 #include <gmock/gmock.h>
 
 #include <QApplication>
