@@ -2,7 +2,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <map>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "common/testing/testing.h"
 #include "tray/sysinfo/sysinfo.h"
@@ -155,12 +159,68 @@ TEST(BuildSystemInfo, DomainComesFromTheLoginNameBeforeItsFirstBackslash) {
   }
 }
 
-TEST(BuildSystemInfo, UnreadableHostNameLeavesTheRowOut) {
-  FakeFacts facts;
-  facts.host = Fail("gethostname: failed");
-  std::vector<KeyValue> rows = BuildSystemInfo(facts, nullptr);
-  EXPECT_THAT(Values(rows, "Computer Name:"), IsEmpty());
-  EXPECT_EQ(rows[1], (KeyValue{"Username:", "jane"}));
+// A fact that can't be read leaves its rows empty or out; only the uptime, the memory and
+// the routing table are logged, each as one error.
+TEST(BuildSystemInfo, UnreadableFactsLeaveTheirRowsEmptyOrOut) {
+  struct Case {
+    const char* name;
+    std::function<void(FakeFacts&)> fail;
+    std::vector<std::pair<std::string, std::vector<std::string>>> values = {};  // a key's rows
+    std::vector<std::string> present = {};                                      // keys with a row
+    std::vector<std::pair<int, KeyValue>> rowsAt = {};  // by index; negative from the end
+    std::vector<std::string> errors = {};               // the whole log, each error once
+  };
+  const std::vector<Case> cases = {
+      {.name = "host name",
+       .fail = [](FakeFacts& f) { f.host = Fail("gethostname: failed"); },
+       .values = {{"Computer Name:", {}}},
+       .rowsAt = {{1, KeyValue{"Username:", "jane"}}}},
+      {.name = "uptime",
+       .fail = [](FakeFacts& f) { f.uptime = Fail("kern.boottime: not permitted"); },
+       .values = {{"Uptime:", {""}}},
+       .errors = {"GetUpTimeFailed error getting upTime kern.boottime: not permitted"}},
+      {.name = "memory",
+       .fail = [](FakeFacts& f) { f.memory = Fail("hw.memsize: not permitted"); },
+       .values = {{"Physical Memory (in GB):", {""}}, {"Virtual Memory (in GB):", {""}}},
+       .errors = {"GetSystemMemoryFailed error in getting system memory "
+                  "hw.memsize: not permitted"}},
+      {.name = "routing table",
+       .fail =
+           [](FakeFacts& f) {
+             f.interfaces = std::vector<NetworkInterface>{{"en0", {}, {V4(192, 168, 1, 23)}}};
+             f.routes = Fail("route: invalid message");
+           },
+       .values = {{"Gateway:", {}}},
+       .present = {"Netmask:"},
+       .errors = {"GetGatewayAddressFailed error getting gatway address route: invalid message"}},
+      {.name = "volumes and interfaces",
+       .fail =
+           [](FakeFacts& f) {
+             f.partitions = Fail("getfsstat: failed");
+             f.interfaces = Fail("getifaddrs: failed");
+           },
+       .values = {{"DiskVolumes:", {}}},
+       .rowsAt = {{-1, KeyValue{"##Network", ""}},
+                  {-2, KeyValue{"Virtual Memory (in GB):", "16"}}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    FakeFacts facts;
+    c.fail(facts);
+    testing::TestLog log;
+    std::vector<KeyValue> rows = BuildSystemInfo(facts, log.log);
+    for (const auto& [key, values] : c.values) EXPECT_EQ(Values(rows, key), values) << key;
+    for (const std::string& key : c.present) EXPECT_THAT(Values(rows, key), Not(IsEmpty())) << key;
+    for (const auto& [at, row] : c.rowsAt) {
+      const auto index = at < 0 ? static_cast<int>(rows.size()) + at : at;
+      ASSERT_TRUE(index >= 0 && index < static_cast<int>(rows.size())) << at;
+      EXPECT_EQ(rows[index], row) << at;
+    }
+    for (const std::string& error : c.errors) {
+      EXPECT_EQ(log.writer->CountExact(log::kError, error), 1) << error;
+    }
+    EXPECT_EQ(log.writer->Entries().size(), c.errors.size()) << log.writer->All();
+  }
 }
 
 TEST(BuildSystemInfo, GatewayRowsNeedADefaultIpv4RouteInTheAddressNetwork) {
@@ -224,58 +284,6 @@ TEST(BuildSystemInfo, AsksForDnsAndDhcpServersOncePerAddress) {
   EXPECT_THAT(facts.serverQueries, ElementsAre("en0", "en0", "en0", "en1"));
   EXPECT_EQ(Values(rows, "DNS Server:").size(), 3u);
   EXPECT_THAT(Values(rows, "DHCP Server:"), IsEmpty());
-}
-
-TEST(BuildSystemInfo, UnreadableUptimeIsLoggedAndLeftEmpty) {
-  FakeFacts facts;
-  facts.uptime = Fail("kern.boottime: not permitted");
-  testing::TestLog log;
-  std::vector<KeyValue> rows = BuildSystemInfo(facts, log.log);
-  EXPECT_EQ(Values(rows, "Uptime:"), (std::vector<std::string>{""}));
-  EXPECT_EQ(log.writer->CountExact(
-                log::kError, "GetUpTimeFailed error getting upTime kern.boottime: not permitted"),
-            1);
-  EXPECT_EQ(log.writer->Entries().size(), 1u);
-}
-
-TEST(BuildSystemInfo, UnreadableMemoryIsLoggedAndBothMemoryRowsAreEmpty) {
-  FakeFacts facts;
-  facts.memory = Fail("hw.memsize: not permitted");
-  testing::TestLog log;
-  std::vector<KeyValue> rows = BuildSystemInfo(facts, log.log);
-  EXPECT_EQ(Values(rows, "Physical Memory (in GB):"), (std::vector<std::string>{""}));
-  EXPECT_EQ(Values(rows, "Virtual Memory (in GB):"), (std::vector<std::string>{""}));
-  EXPECT_EQ(log.writer->CountExact(log::kError,
-                                   "GetSystemMemoryFailed error in getting system memory "
-                                   "hw.memsize: not permitted"),
-            1);
-  EXPECT_EQ(log.writer->Entries().size(), 1u);
-}
-
-TEST(BuildSystemInfo, UnparsableRoutingTableIsLoggedAndGivesNoGateway) {
-  FakeFacts facts;
-  facts.interfaces = std::vector<NetworkInterface>{{"en0", {}, {V4(192, 168, 1, 23)}}};
-  facts.routes = Fail("route: invalid message");
-  testing::TestLog log;
-  std::vector<KeyValue> rows = BuildSystemInfo(facts, log.log);
-  EXPECT_THAT(Values(rows, "Gateway:"), IsEmpty());
-  EXPECT_THAT(Values(rows, "Netmask:"), Not(IsEmpty()));
-  EXPECT_EQ(log.writer->CountExact(
-                log::kError,
-                "GetGatewayAddressFailed error getting gatway address route: invalid message"),
-            1);
-}
-
-TEST(BuildSystemInfo, UnlistableVolumesAndInterfacesLeaveOnlyTheirHeadings) {
-  FakeFacts facts;
-  facts.partitions = Fail("getfsstat: failed");
-  facts.interfaces = Fail("getifaddrs: failed");
-  testing::TestLog log;
-  std::vector<KeyValue> rows = BuildSystemInfo(facts, log.log);
-  EXPECT_THAT(Values(rows, "DiskVolumes:"), IsEmpty());
-  EXPECT_EQ(rows.back(), (KeyValue{"##Network", ""}));
-  EXPECT_EQ(rows[rows.size() - 2], (KeyValue{"Virtual Memory (in GB):", "16"}));
-  EXPECT_THAT(log.writer->Entries(), IsEmpty());
 }
 
 TEST(BuildSystemInfo, UptimeCountsWholeDaysHoursAndMinutes) {
