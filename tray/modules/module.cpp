@@ -3,7 +3,11 @@
 #include <dlfcn.h>
 
 #include <filesystem>
+#include <optional>
+#include <string>
 #include <system_error>
+
+#include "tray/commands/process.h"
 
 namespace tellora::tray::modules {
 
@@ -17,10 +21,9 @@ std::string LoaderError() {
 }
 
 Result<fs::path> ProgramFolder() {
-  std::error_code error;
-  const fs::path program = fs::read_symlink("/proc/self/exe", error);
-  if (error) return Fail("cannot find the running program: " + error.message());
-  return program.parent_path();
+  const std::optional<std::string> program = commands::executablePath();
+  if (!program) return Fail("cannot find the running program");
+  return fs::path(*program).parent_path();
 }
 
 }  // namespace

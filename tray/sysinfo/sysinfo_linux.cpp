@@ -1,7 +1,7 @@
 #include <net/if.h>
 #include <sys/utsname.h>
 
-#include "tray/sysinfo/linux_files.h"
+#include "tray/sysinfo/files_linux.h"
 #include "tray/sysinfo/posix_facts.h"
 
 namespace tellora::tray::sysinfo {

@@ -1,4 +1,4 @@
-#include "tray/sysinfo/linux_files.h"
+#include "tray/sysinfo/files_linux.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

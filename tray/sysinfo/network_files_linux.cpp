@@ -5,7 +5,7 @@
 #include <system_error>
 
 #include "common/format/format.h"
-#include "tray/sysinfo/linux_files.h"
+#include "tray/sysinfo/files_linux.h"
 #include "tray/sysinfo/text.h"
 
 namespace tellora::tray::sysinfo::linuxfiles {

@@ -7,7 +7,7 @@
 #include <sstream>
 #include <string_view>
 
-#include "tray/sysinfo/linux_files.h"
+#include "tray/sysinfo/files_linux.h"
 #include "tray/sysinfo/text.h"
 
 namespace tellora::tray::sysinfo::linuxfiles {
