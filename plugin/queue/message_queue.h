@@ -69,7 +69,8 @@ class MessageQueue {
       std::shared_ptr<KeySource> keys = nullptr);
 
   // Stores `event` as current or future by the window taken from `message` (nullptr: a
-  // control event living expirationTime seconds), then saves. Never fails today.
+  // control event living expirationTime seconds), then saves. Always succeeds: the event is
+  // kept in memory even when the save fails, which is logged rather than returned.
   Status EnQueue(model::UIEvent event, const model::BaseUIMessage* message);
 
   // The current events `userName` has not been given, oldest first, all flagged new; moves

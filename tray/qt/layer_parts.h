@@ -24,7 +24,9 @@
 namespace tellora::tray::qt {
 
 struct LayerParts {
-  // Declared in construction order; the application object goes last.
+  // Declared in the order they are made, so they are destroyed the other way round: every
+  // other Qt object before the application object, and that before argc and argv, which it
+  // keeps.
   int argc;
   char** argv;
   std::unique_ptr<QApplication> ownedApp;  // null when the application existed already
