@@ -14,7 +14,7 @@
 #include "bench/corpus.h"
 #include "bench/list_reply.h"
 #include "model/tellora/ui_event.h"
-#include "plugin/queue/durable_file.h"
+#include "common/system/durable_file.h"
 #include "plugin/queue/queue_file.h"
 
 namespace tellora::bench {
@@ -68,7 +68,7 @@ class QueueFile {
       stored.Event.Date = firstKey + i;
       state.MessageMap.emplace(firstKey + i, std::move(stored));
     }
-    (void)plugin::queue::WriteFileDurably(Path(), plugin::queue::EncodeQueueFile(state).value());
+    (void)sys::WriteFileDurably(Path(), plugin::queue::EncodeQueueFile(state).value());
   }
   ~QueueFile() {
     std::error_code ignored;

@@ -51,14 +51,14 @@ Status RotatingFile::Write(std::string_view entry) {
   if (length > MaxBytes()) {
     return Fail(fmt::Sprintf("write length %d exceeds maximum file size %d", length, MaxBytes()));
   }
-  if (fd_ < 0) {
+  if (!fd_.Valid()) {
     if (auto opened = OpenExistingOrNew(entry.size()); !opened) return opened;
   }
   if (size_ + length > MaxBytes()) {
     if (auto rotated = RotateLocked(); !rotated) return rotated;
   }
   while (!entry.empty()) {
-    const ssize_t n = ::write(fd_, entry.data(), entry.size());
+    const ssize_t n = ::write(fd_.Get(), entry.data(), entry.size());
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) return Fail(ErrorText());
     size_ += n;
@@ -75,7 +75,7 @@ Status RotatingFile::Close() {
 
 Status RotatingFile::Sync() {
   std::lock_guard lock(mu_);
-  if (fd_ >= 0 && ::fsync(fd_) != 0) return Fail(ErrorText());
+  if (fd_.Valid() && ::fsync(fd_.Get()) != 0) return Fail(ErrorText());
   return {};
 }
 
@@ -84,10 +84,7 @@ Status RotatingFile::Rotate() {
   return RotateLocked();
 }
 
-void RotatingFile::CloseLocked() {
-  if (fd_ >= 0) ::close(fd_);
-  fd_ = -1;
-}
+void RotatingFile::CloseLocked() { fd_.Reset(); }
 
 Status RotatingFile::RotateLocked() {
   CloseLocked();
@@ -103,7 +100,7 @@ Status RotatingFile::OpenExistingOrNew(std::size_t incoming) {
   if (info.st_size + static_cast<std::int64_t>(incoming) >= MaxBytes()) return RotateLocked();
   const int fd = ::open(options_.file_name.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
   if (fd < 0) return OpenNew();  // can't append: start afresh
-  fd_ = fd;
+  fd_.Reset(fd);
   size_ = info.st_size;
   return {};
 }
@@ -126,7 +123,7 @@ Status RotatingFile::OpenNew() {
   const int fd = ::open(name.c_str(), O_CREAT | O_WRONLY | O_TRUNC | O_CLOEXEC, mode);
   if (fd < 0) return Fail(fmt::Sprintf("can't open new logfile: %s", ErrorText()));
   ::fchmod(fd, mode);  // exact, whatever the umask
-  fd_ = fd;
+  fd_.Reset(fd);
   size_ = 0;
   return {};
 }

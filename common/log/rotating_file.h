@@ -20,6 +20,7 @@
 #include <thread>
 
 #include "common/log/writer.h"
+#include "common/system/unique_fd.h"
 
 namespace tellora::log {
 
@@ -67,7 +68,7 @@ class RotatingFile final : public Writer {
   const RotatingFileOptions options_;
 
   std::mutex mu_;
-  int fd_ = -1;            // guarded by mu_
+  sys::UniqueFd fd_;       // guarded by mu_
   std::int64_t size_ = 0;  // guarded by mu_
 
   std::mutex cleaner_mu_;

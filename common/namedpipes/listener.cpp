@@ -17,8 +17,8 @@ Status OpenWakePipe(Listener::State& state) {
   int fds[2];
   if (::pipe(fds) != 0) return Fail(SocketError("listen", state.path, "pipe", errno));
   for (int fd : fds) CloseOnExec(fd);
-  state.wakeRead = fds[0];
-  state.wakeWrite = fds[1];
+  state.wakeRead.Reset(fds[0]);
+  state.wakeWrite.Reset(fds[1]);
   return {};
 }
 
@@ -48,7 +48,7 @@ Status Listen(Listener::State& state) {
 
 // Blocks until the listening socket is readable (true) or Close was called (false).
 Result<bool> WaitForPeer(Listener::State& state) {
-  pollfd fds[2] = {{state.acceptor.native_handle(), POLLIN, 0}, {state.wakeRead, POLLIN, 0}};
+  pollfd fds[2] = {{state.acceptor.native_handle(), POLLIN, 0}, {state.wakeRead.Get(), POLLIN, 0}};
   while (::poll(fds, 2, -1) < 0) {
     if (errno != EINTR) return Fail(SocketError("accept", state.path, "poll", errno));
   }
@@ -76,12 +76,6 @@ Result<Connection> AcceptWhenReady(Listener::State& state) {
 }
 
 }  // namespace
-
-Listener::State::~State() {
-  for (int fd : {wakeRead, wakeWrite}) {
-    if (fd >= 0) ::close(fd);
-  }
-}
 
 Result<Listener> CreatePipe(const std::string& name, const PipeSettings& /*settings*/) {
   std::error_code ignored;
@@ -120,7 +114,7 @@ Status Listener::Close() {
   state_->closed = true;
   // The pipe stays readable from now on, which wakes a waiting Accept and any later poll.
   const char wake = 1;
-  if (::write(state_->wakeWrite, &wake, 1) < 0 && errno != EAGAIN) {
+  if (::write(state_->wakeWrite.Get(), &wake, 1) < 0 && errno != EAGAIN) {
     // Without the wake-up a waiting Accept would hold the socket open forever.
     return Fail(SocketError("close", state_->path, "write", errno));
   }

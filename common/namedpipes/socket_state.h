@@ -12,6 +12,7 @@
 
 #include "common/error/error.h"
 #include "common/namedpipes/namedpipes.h"
+#include "common/system/unique_fd.h"
 
 namespace tellora::namedpipes {
 
@@ -26,14 +27,13 @@ struct Connection::State {
 
 struct Listener::State {
   explicit State(std::string path) : path(std::move(path)) {}
-  ~State();
   const std::string path;
   boost::asio::io_context io;
   boost::asio::local::stream_protocol::acceptor acceptor{io};
   // Close writes to wakeWrite; a waiting Accept polls wakeRead with the socket. Both are set
   // once before the listener is shared.
-  int wakeRead = -1;
-  int wakeWrite = -1;
+  sys::UniqueFd wakeRead;
+  sys::UniqueFd wakeWrite;
   std::mutex mu;
   std::condition_variable idle;  // signalled when Accept leaves
   bool closed = false;           // guarded by mu

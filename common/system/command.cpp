@@ -9,8 +9,10 @@
 
 #include <array>
 #include <cerrno>
-#include <cstring>
 #include <utility>
+
+#include "common/system/system_error.h"
+#include "common/system/unique_fd.h"
 
 extern char** environ;  // handed on to the child unread
 
@@ -22,37 +24,16 @@ namespace {
 constexpr std::array<std::string_view, 4> kProgramFolders = {"/usr/bin", "/bin", "/usr/sbin",
                                                              "/sbin"};
 
-class Fd {
- public:
-  Fd() = default;
-  explicit Fd(int fd) : fd_(fd) {}
-  Fd(Fd&& other) noexcept : fd_(other.Release()) {}
-  Fd& operator=(Fd&& other) noexcept {
-    Reset(other.Release());
-    return *this;
-  }
-  ~Fd() { Reset(-1); }
-  int Get() const { return fd_; }
-  int Release() { return std::exchange(fd_, -1); }
-  void Reset(int fd) {
-    if (fd_ >= 0) ::close(fd_);
-    fd_ = fd;
-  }
-
- private:
-  int fd_ = -1;
-};
+using Fd = UniqueFd;
 
 struct Pipe {
   Fd read;
   Fd write;
 };
 
-std::string SystemText(int error) { return std::strerror(error); }
-
 Result<Pipe> MakePipe() {
   int fds[2];
-  if (::pipe2(fds, O_CLOEXEC) != 0) return Fail("pipe: " + SystemText(errno));
+  if (::pipe2(fds, O_CLOEXEC) != 0) return Fail(SystemError("pipe", errno));
   return Pipe{Fd(fds[0]), Fd(fds[1])};
 }
 
@@ -64,7 +45,7 @@ Status Drain(Fd& out, Fd& err, std::string& outText, std::string& errText) {
   while (fds[0].fd >= 0 || fds[1].fd >= 0) {
     if (::poll(fds.data(), fds.size(), -1) < 0) {
       if (errno == EINTR) continue;
-      return Fail("poll: " + SystemText(errno));
+      return Fail(SystemError("poll", errno));
     }
     for (std::size_t i = 0; i < fds.size(); ++i) {
       if (fds[i].fd < 0 || fds[i].revents == 0) continue;
@@ -83,7 +64,7 @@ Status Drain(Fd& out, Fd& err, std::string& outText, std::string& errText) {
 Result<int> WaitFor(pid_t pid) {
   int status = 0;
   while (::waitpid(pid, &status, 0) < 0) {
-    if (errno != EINTR) return Fail("wait: " + SystemText(errno));
+    if (errno != EINTR) return Fail(SystemError("wait", errno));
   }
   return status;
 }
@@ -144,7 +125,7 @@ Result<pid_t> Spawn(const std::filesystem::path& program, const std::vector<std:
   pid_t pid = 0;
   int failed = ::posix_spawn(&pid, argvText[0].c_str(), &setup.actions, &setup.attributes,
                              argv.data(), environ);
-  if (failed != 0) return Fail("fork/exec " + program.string() + ": " + SystemText(failed));
+  if (failed != 0) return Fail(SystemError("fork/exec", program.string(), failed));
   return pid;
 }
 

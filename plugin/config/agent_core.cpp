@@ -3,7 +3,7 @@
 #include <openssl/crypto.h>
 
 #include "common/json/decode.h"
-#include "plugin/config/file_read.h"
+#include "common/system/file_read.h"
 #include "plugin/config/helpdesk_auth.h"
 #include "plugin/config/passphrase.h"
 
@@ -58,13 +58,13 @@ std::optional<AgentCoreConfig> ReadAgentCoreConfig(std::string_view programPath,
                                                    const log::LogPtr& log, std::string_view txn,
                                                    const sConfig& holder) {
   const std::string path = AgentCoreConfigPath(programPath).string();
-  auto file = OpenForReading(path);
+  auto file = sys::OpenForReading(path);
   if (!file) {
     log->Error(txn, "ReadAgentCoreConfig", "file open (%s) failed: %s", path, file.error());
     return std::nullopt;
   }
   AgentCoreConfig config;
-  auto content = ReadToEnd(file->get(), path);
+  auto content = sys::ReadToEnd(*file, path);
   Status decoded = content ? json::Decode(*content, config) : Fail(content.error());
   if (!decoded) {
     log->Error(txn, "ReadAgentCoreConfig", "reading configuration from JSON (%s) failed: %s", path,

@@ -1,7 +1,7 @@
 #include "plugin/config/config.h"
 
 #include "common/json/decode.h"
-#include "plugin/config/file_read.h"
+#include "common/system/file_read.h"
 
 namespace tellora::plugin::config {
 
@@ -38,11 +38,7 @@ void sConfig::SetSConfigPath(std::string path) {
   configPath_ = std::move(path);
 }
 
-Result<std::string> readCfgFile(const std::string& path) {
-  auto file = OpenForReading(path);
-  if (!file) return Fail(file.error());
-  return ReadToEnd(file->get(), path);
-}
+Result<std::string> readCfgFile(const std::string& path) { return sys::ReadWholeFile(path); }
 
 Result<Config> readConfigFromJSON(const std::string& path, const log::LogPtr& log,
                                   std::string_view txn) {

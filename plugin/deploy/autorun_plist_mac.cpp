@@ -6,8 +6,9 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstring>
 
+#include "common/system/system_error.h"
+#include "common/system/unique_fd.h"
 #include "plugin/deploy/autorun.h"
 
 namespace tellora::plugin::deploy {
@@ -25,10 +26,6 @@ struct LaunchAgent {
   std::string WorkingFolder;
   bool AllUsers = true;
 };
-
-std::string SystemError(const std::string& operation, const std::string& path, int error = errno) {
-  return operation + " " + path + ": " + std::strerror(error);
-}
 
 // The property list text: XML declaration, document type, then the dict.
 std::string PropertyList(const LaunchAgent& agent) {
@@ -56,27 +53,26 @@ Status MakeFolders(const std::filesystem::path& folder) {
   if (folder.empty() || ::access(folder.c_str(), F_OK) == 0) return {};
   if (Status parent = MakeFolders(folder.parent_path()); !parent) return parent;
   if (::mkdir(folder.c_str(), 0777) != 0 && errno != EEXIST) {
-    return Fail(SystemError("mkdir", folder.string()));
+    return Fail(sys::SystemError("mkdir", folder.string(), errno));
   }
   return {};
 }
 
 Status WriteFile(const std::filesystem::path& path, const std::string& content) {
   // Never through a link planted in its place: the plugin writes as root.
-  int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0666);
-  if (fd < 0) return Fail(SystemError("open", path.string()));
+  sys::UniqueFd file(
+      ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0666));
+  if (!file.Valid()) return Fail(sys::SystemError("open", path.string(), errno));
   std::size_t written = 0;
   while (written < content.size()) {
-    ssize_t n = ::write(fd, content.data() + written, content.size() - written);
+    ssize_t n = ::write(file.Get(), content.data() + written, content.size() - written);
     if (n < 0 && errno == EINTR) continue;
-    if (n < 0) {
-      Error failed(SystemError("write", path.string()));
-      ::close(fd);
-      return Fail(failed);
-    }
+    if (n < 0) return Fail(sys::SystemError("write", path.string(), errno));
     written += static_cast<std::size_t>(n);
   }
-  if (::close(fd) != 0) return Fail(SystemError("close", path.string()));
+  if (const int code = file.Close(); code != 0) {
+    return Fail(sys::SystemError("close", path.string(), code));
+  }
   return {};
 }
 
@@ -95,7 +91,8 @@ class launchAgentApp : public autostartApp {
   }
 
   Status Disable() override {
-    if (::unlink(file_.c_str()) != 0) return Fail(SystemError("remove", file_.string()));
+    if (::unlink(file_.c_str()) != 0)
+      return Fail(sys::SystemError("remove", file_.string(), errno));
     return {};
   }
 

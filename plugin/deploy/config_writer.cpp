@@ -4,10 +4,11 @@
 
 #include <cerrno>
 
+#include "common/system/durable_file.h"
+#include "common/system/system_error.h"
 #include "plugin/app/process_values.h"
 #include "plugin/deploy/install_fs.h"
 #include "plugin/deploy/os_config.h"
-#include "plugin/queue/durable_file.h"
 
 namespace tellora::plugin::deploy {
 
@@ -26,7 +27,7 @@ Status removeConfig(const std::string& path, log::Log& log, const std::string& t
   log.Info(txn, "removing tellora tray config file");
   if (::unlink(path.c_str()) != 0) {
     const int code = errno;
-    return Fail(systemError("remove", path, code));
+    return Fail(sys::SystemError("remove", path, code));
   }
   return {};
 }
@@ -47,7 +48,7 @@ Status createTrayConfig(const config::Config& cfg, log::Log& log) {
     return Fail(content.error());
   }
   log.Info(txn, "updating tellora tray config file");
-  if (auto written = queue::WriteFileDurably(path, *content, kFileMode); !written) {
+  if (auto written = sys::WriteFileDurably(path, *content, kFileMode); !written) {
     return Fail(written.error());
   }
   return {};

@@ -4,8 +4,8 @@
 
 #include <cerrno>
 
+#include "common/system/file_read.h"
 #include "plugin/app/process_values.h"
-#include "plugin/config/file_read.h"
 #include "plugin/deploy/install_archive.h"
 #include "plugin/deploy/install_fs.h"
 #include "plugin/deploy/os_config.h"
@@ -30,9 +30,7 @@ struct Run {
 
 Result<std::string> readInstalledVersion(const std::string& dstPath) {
   const std::string path = joinPath(dstPath, kVersionName);
-  auto file = config::OpenForReading(path);
-  if (!file) return Fail(file.error());
-  return config::ReadToEnd(file->get(), path);
+  return sys::ReadWholeFile(path);
 }
 
 Result<InstallResult> installFully(Run& in, bool dstMissing) {

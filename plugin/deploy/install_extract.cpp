@@ -9,6 +9,8 @@
 #include <utility>
 #include <vector>
 
+#include "common/system/system_error.h"
+#include "common/system/unique_fd.h"
 #include "plugin/deploy/install.h"
 #include "plugin/deploy/install_archive.h"
 #include "plugin/deploy/install_fs.h"
@@ -38,31 +40,14 @@ std::string unixSeconds() {
 }
 
 // An open folder, closed when it goes.
-class Folder {
- public:
-  explicit Folder(int fd) : fd_(fd) {}
-  Folder(Folder&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
-  Folder& operator=(Folder&& other) noexcept {
-    std::swap(fd_, other.fd_);
-    return *this;
-  }
-  Folder(const Folder&) = delete;
-  Folder& operator=(const Folder&) = delete;
-  ~Folder() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  int fd() const { return fd_; }
-
- private:
-  int fd_;
-};
+using Folder = sys::UniqueFd;
 
 // Moves `name` in `folder` aside to a ".bak" name stamped with the time.
 Status moveAside(const Folder& folder, const std::string& name, const std::string& path) {
   const std::string aside = name + "." + unixSeconds() + ".bak";
-  if (::renameat(folder.fd(), name.c_str(), folder.fd(), aside.c_str()) != 0) {
+  if (::renameat(folder.Get(), name.c_str(), folder.Get(), aside.c_str()) != 0) {
     const int code = errno;
-    return Fail(systemError("rename", path + " " + folderOf(path) + "/" + aside, code));
+    return Fail(sys::SystemError("rename", path + " " + folderOf(path) + "/" + aside, code));
   }
   return {};
 }
@@ -71,26 +56,26 @@ Status moveAside(const Folder& folder, const std::string& name, const std::strin
 // link: a link in its place is moved aside first. Anything else that is not a folder fails.
 Result<Folder> openSubfolder(const Folder& parent, const std::string& name,
                              const std::string& path) {
-  if (::mkdirat(parent.fd(), name.c_str(), kFolderMode) != 0 && errno != EEXIST) {
+  if (::mkdirat(parent.Get(), name.c_str(), kFolderMode) != 0 && errno != EEXIST) {
     const int code = errno;
-    return Fail(systemError("mkdir", path, code));
+    return Fail(sys::SystemError("mkdir", path, code));
   }
-  Folder folder(::openat(parent.fd(), name.c_str(), kFolderFlags));
-  if (folder.fd() >= 0) return folder;
+  Folder folder(::openat(parent.Get(), name.c_str(), kFolderFlags));
+  if (folder.Get() >= 0) return folder;
   const int code = errno;
   struct stat info {};
-  const bool link = ::fstatat(parent.fd(), name.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0 &&
+  const bool link = ::fstatat(parent.Get(), name.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0 &&
                     S_ISLNK(info.st_mode);
-  if (!link) return Fail(systemError(code == ENOTDIR ? "mkdir" : "open", path, code));
+  if (!link) return Fail(sys::SystemError(code == ENOTDIR ? "mkdir" : "open", path, code));
   if (auto moved = moveAside(parent, name, path); !moved) return Fail(moved.error());
-  if (::mkdirat(parent.fd(), name.c_str(), kFolderMode) != 0) {
+  if (::mkdirat(parent.Get(), name.c_str(), kFolderMode) != 0) {
     const int failed = errno;
-    return Fail(systemError("mkdir", path, failed));
+    return Fail(sys::SystemError("mkdir", path, failed));
   }
-  Folder made(::openat(parent.fd(), name.c_str(), kFolderFlags));
-  if (made.fd() < 0) {
+  Folder made(::openat(parent.Get(), name.c_str(), kFolderFlags));
+  if (made.Get() < 0) {
     const int failed = errno;
-    return Fail(systemError("open", path, failed));
+    return Fail(sys::SystemError("open", path, failed));
   }
   return made;
 }
@@ -101,9 +86,9 @@ Result<Folder> openSubfolder(const Folder& parent, const std::string& name,
 Result<Folder> openParentBelow(const std::string& root, const std::filesystem::path& relative) {
   if (auto made = makeDirs(root, kFolderMode); !made) return Fail(made.error());
   Folder folder(::open(root.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-  if (folder.fd() < 0) {
+  if (folder.Get() < 0) {
     const int code = errno;
-    return Fail(systemError("open", root, code));
+    return Fail(sys::SystemError("open", root, code));
   }
   std::string path = root;
   for (const auto& part : relative.parent_path()) {
@@ -117,29 +102,28 @@ Result<Folder> openParentBelow(const std::string& root, const std::filesystem::p
 
 // Creates `name` in `folder`; when that fails, moves whatever is in the way aside and tries
 // once more.
-Result<int> createTarget(const Folder& folder, const std::string& name, const std::string& target,
-                         mode_t permissions) {
-  int fd = ::openat(folder.fd(), name.c_str(), kCreateFlags, permissions);
-  if (fd >= 0) return fd;
+Result<sys::UniqueFd> createTarget(const Folder& folder, const std::string& name,
+                                   const std::string& target, mode_t permissions) {
+  sys::UniqueFd file(::openat(folder.Get(), name.c_str(), kCreateFlags, permissions));
+  if (file.Valid()) return file;
   if (auto moved = moveAside(folder, name, target); !moved) return Fail(moved.error());
-  fd = ::openat(folder.fd(), name.c_str(), kCreateFlags, permissions);
-  if (fd < 0) {
+  file.Reset(::openat(folder.Get(), name.c_str(), kCreateFlags, permissions));
+  if (!file.Valid()) {
     const int code = errno;
-    return Fail(systemError("open", target, code));
+    return Fail(sys::SystemError("open", target, code));
   }
-  return fd;
+  return file;
 }
 
 Status writeEntry(const Archive& archive, const ArchiveEntry& entry, const Folder& folder,
                   const std::string& name, const std::string& target) {
-  auto fd = createTarget(folder, name, target, entry.permissions);
-  if (!fd) return Fail(fd.error());
-  auto copied = archive.CopyTo(entry.index, *fd);
-  if (::close(*fd) != 0 && copied) {
-    const int code = errno;
-    copied = Fail(systemError("close", target, code));
+  auto file = createTarget(folder, name, target, entry.permissions);
+  if (!file) return Fail(file.error());
+  auto copied = archive.CopyTo(entry.index, file->Get());
+  if (const int code = file->Close(); code != 0 && copied) {
+    copied = Fail(sys::SystemError("close", target, code));
   }
-  if (!copied) ::unlinkat(folder.fd(), name.c_str(), 0);
+  if (!copied) ::unlinkat(folder.Get(), name.c_str(), 0);
   return copied;
 }
 
@@ -163,8 +147,8 @@ Status copyFile(const Archive& archive, const ArchiveEntry& entry, const std::st
   if (!folder) return Fail(folder.error());
   const std::string name = relative.filename().string();
   // An old file or an empty folder goes; whatever fails here shows when the file is created.
-  if (::unlinkat(folder->fd(), name.c_str(), 0) != 0 && errno == EISDIR)
-    ::unlinkat(folder->fd(), name.c_str(), AT_REMOVEDIR);
+  if (::unlinkat(folder->Get(), name.c_str(), 0) != 0 && errno == EISDIR)
+    ::unlinkat(folder->Get(), name.c_str(), AT_REMOVEDIR);
   return writeEntry(archive, entry, *folder, name, *target);
 }
 
@@ -186,7 +170,7 @@ Status replaceFiles(const std::string& zipFileName, const std::string& dstPath,
   std::remove(bak.c_str());
   if (pathExists(exe) && ::rename(exe.c_str(), bak.c_str()) != 0) {
     const int code = errno;
-    return Fail(Error::Wrap(systemError("rename", exe + " " + bak, code), "os.Rename"));
+    return Fail(Error::Wrap(sys::SystemError("rename", exe + " " + bak, code), "os.Rename"));
   }
   if (auto extracted = extractArchive(zipFileName, dstPath, false); !extracted) {
     return Fail(Error::Wrap(extracted.error(), "exe replace - file copy"));

@@ -3,8 +3,9 @@
 #include <sys/stat.h>
 
 #include <cerrno>
-#include <cstring>
 #include <filesystem>
+
+#include "common/system/system_error.h"
 
 namespace tellora::plugin::deploy {
 
@@ -48,7 +49,7 @@ Status makeDirs(const std::string& path, mode_t mode) {
   struct stat info {};
   if (::stat(path.c_str(), &info) == 0) {
     if (S_ISDIR(info.st_mode)) return {};
-    return Fail(systemError("mkdir", path, ENOTDIR));
+    return Fail(sys::SystemError("mkdir", path, ENOTDIR));
   }
   const std::string parent = folderOf(path);
   if (parent != path) {
@@ -56,7 +57,7 @@ Status makeDirs(const std::string& path, mode_t mode) {
   }
   if (::mkdir(path.c_str(), mode) != 0) {
     const int code = errno;
-    if (!isFolder(path)) return Fail(systemError("mkdir", path, code));
+    if (!isFolder(path)) return Fail(sys::SystemError("mkdir", path, code));
   }
   return {};
 }
@@ -64,10 +65,6 @@ Status makeDirs(const std::string& path, mode_t mode) {
 void removeTree(const std::string& path) {
   std::error_code ignored;
   std::filesystem::remove_all(path, ignored);
-}
-
-Error systemError(const std::string& operation, const std::string& path, int code) {
-  return Error(operation + " " + path + ": " + std::strerror(code));
 }
 
 }  // namespace tellora::plugin::deploy

@@ -30,7 +30,4 @@ Status makeDirs(const std::string& path, mode_t mode);
 // Removes `path` with everything below it, without following symbolic links.
 void removeTree(const std::string& path);
 
-// "<operation> <path>: <reason of errno>".
-Error systemError(const std::string& operation, const std::string& path, int code);
-
 }  // namespace tellora::plugin::deploy

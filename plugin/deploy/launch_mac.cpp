@@ -1,8 +1,7 @@
-#include "plugin/deploy/launch.h"
-
 #include <filesystem>
 
 #include "plugin/app/process_values.h"
+#include "plugin/deploy/launch.h"
 #include "plugin/deploy/os_config.h"
 
 namespace tellora::plugin::deploy {

@@ -1,10 +1,10 @@
-#include "plugin/deploy/users.h"
-
 #include <pwd.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
+
+#include "plugin/deploy/users.h"
 
 namespace tellora::plugin::deploy {
 

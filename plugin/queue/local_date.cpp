@@ -44,20 +44,4 @@ ValidityWindow parseMessageParameters(std::int64_t now, const model::BaseUIMessa
   return {from, getLocalDate(message->ExpirationDate, now, zone)};
 }
 
-Result<const date::time_zone*> SystemLocalZone() {
-  try {
-    return date::current_zone();
-  } catch (const std::exception& e) {
-    return Fail(std::string("local time zone unknown: ") + e.what());
-  }
-}
-
-Result<const date::time_zone*> ZoneNamed(const std::string& name) {
-  try {
-    return date::locate_zone(name);
-  } catch (const std::exception& e) {
-    return Fail("time zone " + name + " unknown: " + e.what());
-  }
-}
-
 }  // namespace tellora::plugin::queue

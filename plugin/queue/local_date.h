@@ -5,11 +5,8 @@
 #include <cstdint>
 
 #include "common/error/error.h"
+#include "common/system/time_zone.h"
 #include "model/tellora/base_ui_message.h"
-
-namespace date {
-class time_zone;
-}  // namespace date
 
 namespace tellora::plugin::queue {
 
@@ -32,11 +29,9 @@ std::int64_t getLocalDate(const model::DateTime& date, std::int64_t now,
 ValidityWindow parseMessageParameters(std::int64_t now, const model::BaseUIMessage* message,
                                       std::int64_t expirationTime, const date::time_zone* zone);
 
-// The computer's zone, named by the system's zone file (/etc/localtime); the TZ variable is
-// not consulted.
-Result<const date::time_zone*> SystemLocalZone();
-
-// A zone of the system's time zone database by name, e.g. "Europe/Berlin".
-Result<const date::time_zone*> ZoneNamed(const std::string& name);
+// Zones come from the system's database: the computer's own (named by /etc/localtime; the TZ
+// variable is not consulted) and others by name.
+using sys::ZoneNamed;
+inline constexpr auto& SystemLocalZone = sys::LocalZone;
 
 }  // namespace tellora::plugin::queue

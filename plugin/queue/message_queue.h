@@ -25,7 +25,7 @@
 #include "common/log/log.h"
 #include "model/tellora/base_ui_message.h"
 #include "model/tellora/ui_event.h"
-#include "plugin/queue/durable_file.h"
+#include "common/system/durable_file.h"
 #include "plugin/queue/queue_state.h"
 
 namespace date {
@@ -124,7 +124,7 @@ class MessageQueue {
   std::string lastWritten_;  // guarded by mutex_: the file's bytes as last read or written
   // guarded by mutex_: the file as last read or written. A file that no longer shows it was
   // removed or replaced behind our back, and the next save writes it whatever changed.
-  std::optional<FileStamp> lastWrittenStamp_;
+  std::optional<sys::FileStamp> lastWrittenStamp_;
   // guarded by mutex_: state_ may differ from lastWritten_. A poll that changes nothing then
   // skips encoding the whole queue only to find the same bytes; a failed write leaves it set,
   // so the next save writes the whole state again.

@@ -6,7 +6,8 @@
 #include <filesystem>
 #include <functional>
 
-#include "plugin/queue/durable_file.h"
+#include "common/system/durable_file.h"
+#include "common/testing/testing.h"
 #include "plugin/queue/local_date.h"
 #include "plugin/queue/message_queue.h"
 #include "plugin/queue/queue_file.h"
@@ -15,11 +16,11 @@
 namespace tellora::plugin::queue {
 namespace {
 
+using ::tellora::testing::ReadText;
+using ::tellora::testing::ScratchFolder;
+using ::tellora::testing::TestLog;
+using ::tellora::testing::WriteText;
 using testing::FakeTime;
-using testing::ReadText;
-using testing::ScratchFolder;
-using testing::TestLog;
-using testing::WriteText;
 
 constexpr std::int64_t kStart = 1900000000;
 
@@ -128,8 +129,8 @@ TEST_F(QueueWithFile, LoadingDropsMarksWithoutMessagesAndMessagesWithoutDate) {
 
 TEST_F(QueueWithFile, AMissingFileIsTheFirstStart) {
   auto queue = Make();
-  EXPECT_TRUE(log_.writer->Has(log::kError, "MessageQueueLoad ReadFile error open " + file_ +
-                                                ": No such file or directory"));
+  EXPECT_TRUE(log_.writer->HasExact(log::kError, "MessageQueueLoad ReadFile error open " + file_ +
+                                                     ": No such file or directory"));
   EXPECT_TRUE(queue->DeQueue("alice").empty());
   EXPECT_TRUE(folder_.Names().empty());
 }
@@ -137,11 +138,11 @@ TEST_F(QueueWithFile, AMissingFileIsTheFirstStart) {
 // A save killed before its rename leaves the old file whole and its temporary behind.
 TEST_F(QueueWithFile, StartingRemovesWhatAnInterruptedSaveLeftBehind) {
   Put(*Make(), "m1");
-  const std::string leftover = RandomTempName(file_);
+  const std::string leftover = sys::RandomTempName(file_);
   WriteText(leftover, "{\"MessageMap\": {\"1\": {\"Ev");
   EXPECT_EQ(ListedIds(*Make()), std::vector<std::string>{"m1"});
   EXPECT_EQ(folder_.Names(), std::vector<std::string>{"telloraMq.json"});
-  EXPECT_TRUE(log_.writer->Has(
+  EXPECT_TRUE(log_.writer->HasExact(
       log::kInfo, "MessageQueueLoad removed " + leftover + ", left by an interrupted save"))
       << log_.writer->All();
 }
@@ -156,10 +157,11 @@ TEST_F(QueueWithFile, AnUnreadableFileIsKeptAsideAndTheQueueStartsEmpty) {
                                                   ZoneNamed("Etc/UTC").value());
     EXPECT_EQ(log.writer->CountStarting(log::kError, "MessageQueueLoad json.Unmarshal error "), 2)
         << log.writer->All();
-    EXPECT_TRUE(log.writer->Has(log::kError,
-                                "MessageQueueLoad json.Unmarshal error the unreadable queue file "
-                                "was kept as " +
-                                    kept + "; the queue starts empty"));
+    EXPECT_TRUE(
+        log.writer->HasExact(log::kError,
+                             "MessageQueueLoad json.Unmarshal error the unreadable queue file "
+                             "was kept as " +
+                                 kept + "; the queue starts empty"));
     EXPECT_EQ(ReadText(kept), content);
     EXPECT_TRUE(queue->DeQueue("alice").empty());
 

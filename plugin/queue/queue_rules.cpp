@@ -3,9 +3,10 @@
 #include <chrono>
 #include <thread>
 
+#include "common/system/durable_file.h"
+#include "common/system/file_read.h"
 #include "plugin/app/process_values.h"
 #include "plugin/queue/clock.h"
-#include "plugin/queue/durable_file.h"
 #include "plugin/queue/message_queue.h"
 #include "plugin/queue/queue_file.h"
 
@@ -24,10 +25,10 @@ constexpr const char* kUnreadableSuffix = ".corrupt";
 void MessageQueue::load() {
   if (fileName_.empty()) return;
   const std::string txn = app::TransactionID();
-  for (const auto& removed : RemoveLeftoverTempFiles(fileName_)) {
+  for (const auto& removed : sys::RemoveLeftoverTempFiles(fileName_)) {
     logger_->Info(txn, "MessageQueueLoad removed %s, left by an interrupted save", removed);
   }
-  auto content = ReadWholeFile(fileName_);
+  auto content = sys::ReadWholeFile(fileName_, sys::FileKind::kRegular);
   if (!content) {
     logger_->Error(txn, kLoadReadError, "%s", content.error().Text());
     return;
@@ -40,7 +41,7 @@ void MessageQueue::load() {
   }
   state_ = std::move(*decoded);
   lastWritten_ = std::move(*content);
-  lastWrittenStamp_ = StampOf(fileName_);
+  lastWrittenStamp_ = sys::StampOf(fileName_);
   if (state_.MessageMap.empty()) state_.UserMapping.clear();
   std::erase_if(state_.MessageMap, [](const auto& entry) { return entry.second.Event.Date == 0; });
 }
@@ -50,7 +51,7 @@ void MessageQueue::load() {
 void MessageQueue::keepUnreadableFile(const std::string& content) {
   const std::string txn = app::TransactionID();
   const std::string copy = fileName_ + kUnreadableSuffix;
-  if (auto kept = WriteFileDurably(copy, content); !kept) {
+  if (auto kept = sys::WriteFileDurably(copy, content); !kept) {
     logger_->Error(txn, kLoadParseError, "could not keep the unreadable queue file as %s: %s", copy,
                    kept.error().Text());
     return;
@@ -62,7 +63,7 @@ void MessageQueue::keepUnreadableFile(const std::string& content) {
 void MessageQueue::save() {
   if (fileName_.empty()) return;
   // One lstat: the file removed or replaced since our last write must be written again.
-  const bool fileIsOurs = lastWrittenStamp_ && StampOf(fileName_) == lastWrittenStamp_;
+  const bool fileIsOurs = lastWrittenStamp_ && sys::StampOf(fileName_) == lastWrittenStamp_;
   if (!changedSinceWrite_ && fileIsOurs) return;
   auto text = EncodeQueueFile(state_);
   if (!text) {
@@ -71,7 +72,7 @@ void MessageQueue::save() {
   }
   // A change undone before the save, such as a mark set to where it was, writes nothing.
   if (*text != lastWritten_ || !fileIsOurs) {
-    auto written = WriteFileDurably(fileName_, *text);
+    auto written = sys::WriteFileDurably(fileName_, *text);
     if (!written) {
       logger_->Error(app::TransactionID(), kSaveWriteError, "%s", written.error().Text());
       return;

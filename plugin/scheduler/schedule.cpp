@@ -4,6 +4,7 @@
 #include <string>
 #include <variant>
 
+#include "common/system/time_zone.h"
 #include "plugin/scheduler/cron_fields.h"
 #include "plugin/scheduler/cron_next.h"
 #include "plugin/scheduler/duration.h"
@@ -37,16 +38,11 @@ constexpr std::array<Descriptor, 7> kDescriptors{{
 std::string Quoted(std::string_view text) { return "\"" + std::string(text) + "\""; }
 
 // The computer's zone; UTC when it can't be read.
-Result<const date::time_zone*> LocalZone() {
-  try {
-    return date::current_zone();
-  } catch (const std::exception&) {
-  }
-  try {
-    return date::locate_zone("UTC");
-  } catch (const std::exception& error) {
-    return Fail(std::string("no time zone data: ") + error.what());
-  }
+Result<const date::time_zone*> LocalZoneOrUtc() {
+  if (auto local = sys::LocalZone()) return local;
+  auto utc = sys::ZoneNamed("UTC");
+  if (!utc) return Fail(Error::Wrap(utc.error(), "no time zone data"));
+  return utc;
 }
 
 // Takes a leading "CRON_TZ=<zone>" or "TZ=<zone>" off `text`; the local zone without one.
@@ -56,13 +52,11 @@ Result<const date::time_zone*> TakeZone(std::string_view& text) {
     const auto end = text.find_first_of(" \t\r\n\v\f");
     const std::string_view name = text.substr(prefix.size(), end - prefix.size());
     text = end == std::string_view::npos ? std::string_view{} : Trim(text.substr(end));
-    try {
-      return date::locate_zone(name);
-    } catch (const std::exception&) {
-      return Fail("unknown time zone " + Quoted(name));
-    }
+    auto zone = sys::ZoneNamed(name);
+    if (!zone) return Fail("unknown time zone " + Quoted(name));
+    return zone;
   }
-  return LocalZone();
+  return LocalZoneOrUtc();
 }
 
 Result<seconds> ParseEvery(std::string_view text) {

@@ -13,8 +13,9 @@
 #include <mutex>
 #include <system_error>
 
+#include "common/system/system_error.h"
+#include "common/system/unique_fd.h"
 #include "plugin/uiserver/sender_identity.h"
-#include "plugin/uiserver/unique_fd.h"
 
 namespace tellora::plugin::uiserver {
 
@@ -27,10 +28,10 @@ struct DiagRequest {
 
 constexpr int kAnswerWaitSeconds = 1;  // the kernel answers at once; this only bounds a fault
 
-Error SystemError(std::string_view what, int error) {
-  return Error("socket diagnostics: " + std::string(what) + ": " +
-               std::system_category().message(error));
-}
+using sys::UniqueFd;
+
+// Every failure of the lookup says where it happened.
+constexpr std::string_view kDiagnostics = "socket diagnostics:";
 
 // The kernel finds the socket the way it routes an arriving datagram: idiag_src is the
 // datagram's source and idiag_dst the receiving socket's own address. To find the sender we
@@ -56,10 +57,10 @@ DiagRequest ExactUdpLookup(const Endpoint& sender, const Endpoint& server, std::
 
 Result<UniqueFd> OpenDiagSocket() {
   UniqueFd fd(::socket(AF_NETLINK, SOCK_DGRAM | SOCK_CLOEXEC, NETLINK_SOCK_DIAG));
-  if (!fd.Valid()) return Fail(SystemError("socket", errno));
+  if (!fd.Valid()) return Fail(sys::SystemError(kDiagnostics, "socket", errno));
   timeval limit{kAnswerWaitSeconds, 0};
   if (::setsockopt(fd.Get(), SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit) != 0) {
-    return Fail(SystemError("setsockopt", errno));
+    return Fail(sys::SystemError(kDiagnostics, "setsockopt", errno));
   }
   return fd;
 }
@@ -73,7 +74,7 @@ Result<uid_t> OwnerFromAnswer(const char* answer, std::size_t size, const Endpoi
   if (header->nlmsg_type == NLMSG_ERROR) {
     const auto* error = static_cast<const nlmsgerr*>(NLMSG_DATA(header));
     if (error->error == -ENOENT) return Fail("no UDP socket at " + ToString(sender));
-    return Fail(SystemError("answer", -error->error));
+    return Fail(sys::SystemError(kDiagnostics, "answer", -error->error));
   }
   if (header->nlmsg_type != SOCK_DIAG_BY_FAMILY ||
       header->nlmsg_len < NLMSG_LENGTH(sizeof(inet_diag_msg))) {
@@ -120,7 +121,7 @@ class NetlinkSenderIdentity final : public SenderIdentity {
   // A socket that failed is opened afresh for the next question.
   Error Broken(std::string_view what, int error) {
     socket_.Reset();
-    return SystemError(what, error);
+    return sys::SystemError(kDiagnostics, what, error);
   }
 
   std::mutex mutex_;

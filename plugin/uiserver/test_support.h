@@ -22,7 +22,7 @@
 #include "plugin/queue/message_queue.h"
 #include "plugin/uiserver/sender_identity.h"
 #include "plugin/uiserver/udp_socket.h"
-#include "plugin/uiserver/unique_fd.h"
+#include "common/system/unique_fd.h"
 #include "plugin/uiserver/user_directory.h"
 
 namespace tellora::plugin::uiserver::testing {
@@ -204,7 +204,7 @@ class TrayClient {
   }
 
  private:
-  UniqueFd fd_;
+  sys::UniqueFd fd_;
 };
 
 inline constexpr uid_t kNobody = 65534;

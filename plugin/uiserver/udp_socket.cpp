@@ -11,17 +11,14 @@
 #include <string>
 #include <system_error>
 
-#include "plugin/uiserver/unique_fd.h"
+#include "common/system/system_error.h"
+#include "common/system/unique_fd.h"
 
 namespace tellora::plugin::uiserver {
 
 namespace {
 
-std::string SystemText(int error) { return std::system_category().message(error); }
-
-Error SystemError(std::string_view operation, const Endpoint& endpoint, int error) {
-  return Error(std::string(operation) + " " + ToString(endpoint) + ": " + SystemText(error));
-}
+using sys::UniqueFd;
 
 sockaddr_in ToSockaddr(const Endpoint& endpoint) {
   sockaddr_in address{};
@@ -41,7 +38,7 @@ class PosixDatagramSocket final : public DatagramSocket {
 
   Status SetWriteBuffer(int bytes) override {
     if (::setsockopt(fd_.Get(), SOL_SOCKET, SO_SNDBUF, &bytes, sizeof bytes) != 0) {
-      return Fail(SystemError("set write buffer udp", local_, errno));
+      return Fail(sys::SystemError("set write buffer udp", ToString(local_), errno));
     }
     return {};
   }
@@ -53,7 +50,7 @@ class PosixDatagramSocket final : public DatagramSocket {
     limit.tv_sec = static_cast<time_t>(micros / 1000000);
     limit.tv_usec = static_cast<suseconds_t>(micros % 1000000);
     if (::setsockopt(fd_.Get(), SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit) != 0) {
-      return Fail(SystemError("set read deadline udp", local_, errno));
+      return Fail(sys::SystemError("set read deadline udp", ToString(local_), errno));
     }
     return {};
   }
@@ -70,7 +67,7 @@ class PosixDatagramSocket final : public DatagramSocket {
     const sockaddr_in target = ToSockaddr(to);
     const ssize_t sent = ::sendto(fd_.Get(), bytes.data(), bytes.size(), 0,
                                   reinterpret_cast<const sockaddr*>(&target), sizeof target);
-    if (sent < 0) return Fail(SystemError("write udp", to, errno));
+    if (sent < 0) return Fail(sys::SystemError("write udp", ToString(to), errno));
     if (static_cast<std::size_t>(sent) != bytes.size()) {
       return Fail("write udp " + ToString(to) + ": short write");
     }
@@ -95,7 +92,8 @@ class PosixDatagramSocket final : public DatagramSocket {
     } while (got < 0 && errno == EINTR);
     if (got < 0) {
       const bool timeout = errno == EAGAIN || errno == EWOULDBLOCK;
-      return tl::unexpected(ReadError{timeout, SystemError("read udp", local_, errno)});
+      return tl::unexpected(
+          ReadError{timeout, sys::SystemError("read udp", ToString(local_), errno)});
     }
     return Datagram{static_cast<std::size_t>(got), (message.msg_flags & MSG_TRUNC) != 0,
                     FromSockaddr(source)};
@@ -111,10 +109,10 @@ constexpr int kReceiveBufferBytes = 4 << 20;
 
 Result<SocketPtr> ListenUDP(const Endpoint& address) {
   UniqueFd fd(::socket(AF_INET, SOCK_DGRAM, 0));
-  if (!fd.Valid()) return Fail(SystemError("listen udp", address, errno));
+  if (!fd.Valid()) return Fail(sys::SystemError("listen udp", ToString(address), errno));
   // Children the plugin starts must not inherit the server's socket.
   if (::fcntl(fd.Get(), F_SETFD, FD_CLOEXEC) != 0) {
-    return Fail(SystemError("listen udp", address, errno));
+    return Fail(sys::SystemError("listen udp", ToString(address), errno));
   }
   // Room for a burst: a tray that floods the port fills a default-sized queue in an instant,
   // and whatever arrives while it is full is lost, other trays' polls included. The system
@@ -123,12 +121,12 @@ Result<SocketPtr> ListenUDP(const Endpoint& address) {
   ::setsockopt(fd.Get(), SOL_SOCKET, SO_RCVBUF, &receiveBuffer, sizeof receiveBuffer);
   const sockaddr_in wanted = ToSockaddr(address);
   if (::bind(fd.Get(), reinterpret_cast<const sockaddr*>(&wanted), sizeof wanted) != 0) {
-    return Fail(SystemError("listen udp", address, errno));
+    return Fail(sys::SystemError("listen udp", ToString(address), errno));
   }
   sockaddr_in bound{};
   socklen_t length = sizeof bound;
   if (::getsockname(fd.Get(), reinterpret_cast<sockaddr*>(&bound), &length) != 0) {
-    return Fail(SystemError("listen udp", address, errno));
+    return Fail(sys::SystemError("listen udp", ToString(address), errno));
   }
   return std::make_unique<PosixDatagramSocket>(std::move(fd), FromSockaddr(bound));
 }

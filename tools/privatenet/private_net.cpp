@@ -12,23 +12,23 @@
 #include <cstring>
 #include <string>
 
-#include "plugin/uiserver/unique_fd.h"
+#include "common/system/system_error.h"
+#include "common/system/unique_fd.h"
 
 namespace tellora::tools {
 
 namespace {
 
-Error SystemError(const std::string& what) { return Error(what + ": " + std::strerror(errno)); }
-
 Status LoopbackUp() {
-  const plugin::uiserver::UniqueFd socket(::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0));
-  if (!socket.Valid()) return Fail(SystemError("socket"));
+  const sys::UniqueFd socket(::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0));
+  if (!socket.Valid()) return Fail(sys::SystemError("socket", errno));
   ifreq request{};
   std::strncpy(request.ifr_name, "lo", IFNAMSIZ - 1);
   if (::ioctl(socket.Get(), SIOCGIFFLAGS, &request) != 0)
-    return Fail(SystemError("read lo's flags"));
+    return Fail(sys::SystemError("read lo's flags", errno));
   request.ifr_flags = static_cast<short>(request.ifr_flags | IFF_UP | IFF_RUNNING);
-  if (::ioctl(socket.Get(), SIOCSIFFLAGS, &request) != 0) return Fail(SystemError("bring lo up"));
+  if (::ioctl(socket.Get(), SIOCSIFFLAGS, &request) != 0)
+    return Fail(sys::SystemError("bring lo up", errno));
   return {};
 }
 
@@ -40,15 +40,15 @@ Result<Network> EnterPrivateNetwork() {
     if (errno == EPERM || errno == EINVAL || errno == ENOSPC || errno == ENOSYS) {
       return Network::kShared;
     }
-    return Fail(SystemError("unshare the network"));
+    return Fail(sys::SystemError("unshare the network", errno));
   }
   if (auto up = LoopbackUp(); !up) return Fail(up.error());
   return Network::kPrivate;
 }
 
 Status PortIsFree(std::uint16_t port) {
-  const plugin::uiserver::UniqueFd socket(::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0));
-  if (!socket.Valid()) return Fail(SystemError("socket"));
+  const sys::UniqueFd socket(::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0));
+  if (!socket.Valid()) return Fail(sys::SystemError("socket", errno));
   sockaddr_in address{};
   address.sin_family = AF_INET;
   address.sin_port = htons(port);
@@ -56,7 +56,7 @@ Status PortIsFree(std::uint16_t port) {
   if (::bind(socket.Get(), reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
     const std::string where = "127.0.0.1:" + std::to_string(port);
     if (errno == EADDRINUSE) return Fail(where + " is taken, most likely by another plugin");
-    return Fail(SystemError("bind " + where));
+    return Fail(sys::SystemError("bind " + where, errno));
   }
   return {};
 }

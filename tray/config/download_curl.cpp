@@ -11,6 +11,7 @@
 #include <optional>
 
 #include "common/format/format.h"
+#include "common/system/unique_fd.h"
 
 namespace tellora::tray::config {
 
@@ -36,23 +37,20 @@ long StatusCode(CURL* curl) {
 class FileSink {
  public:
   explicit FileSink(std::string fileName) : fileName_(std::move(fileName)) {}
-  ~FileSink() {
-    if (fd_ >= 0) ::close(fd_);
-  }
   FileSink(const FileSink&) = delete;
   FileSink& operator=(const FileSink&) = delete;
 
   bool Open() {
-    if (fd_ >= 0) return true;
-    fd_ = ::open(fileName_.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-    if (fd_ < 0) Remember("open");
-    return fd_ >= 0;
+    if (fd_.Valid()) return true;
+    fd_.Reset(::open(fileName_.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0666));
+    if (!fd_.Valid()) Remember("open");
+    return fd_.Valid();
   }
 
   bool Write(const char* data, std::size_t size) {
     if (!Open()) return false;
     while (size > 0) {
-      const ssize_t written = ::write(fd_, data, size);
+      const ssize_t written = ::write(fd_.Get(), data, size);
       if (written < 0 && errno == EINTR) continue;
       if (written < 0) {
         Remember("write");
@@ -73,7 +71,7 @@ class FileSink {
   }
 
   std::string fileName_;
-  int fd_ = -1;
+  sys::UniqueFd fd_;
   std::optional<Error> failure_;
 };
 

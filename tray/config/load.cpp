@@ -1,7 +1,7 @@
 #include "tray/config/load.h"
 
+#include "common/system/file_read.h"
 #include "tray/resources/file_paths.h"
-#include "tray/resources/file_read.h"
 #include "tray/resources/resource_folders.h"
 
 namespace tellora::tray::config {
@@ -24,7 +24,7 @@ void postProcess(const std::string& baseFolder, const Configuration& configurati
 Result<Configuration> loadConfiguration(const std::string& baseFolder,
                                         const std::string& configFileName, const log::LogPtr& log,
                                         const Downloader& download) {
-  auto text = resources::ReadWholeFile(configFileName);
+  auto text = sys::ReadWholeFile(configFileName);
   if (!text) return Fail(text.error());
   Configuration configuration;
   if (auto decoded = json::Decode(*text, configuration); !decoded) return Fail(decoded.error());

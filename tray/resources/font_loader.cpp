@@ -1,6 +1,6 @@
 #include "tray/resources/font_loader.h"
 
-#include "tray/resources/file_read.h"
+#include "common/system/file_read.h"
 #include "tray/resources/resource_folders.h"
 
 namespace tellora::tray::resources {
@@ -38,7 +38,7 @@ Result<Font> FontFromTTF(window::WindowLayer& layer, int size, std::string_view 
   const std::string fileName = FontFileName(family, weight);
   auto path = FindResourceFile(fileName);
   if (!path) return Fail(path.error().Text() + " " + fileName);
-  auto bytes = ReadWholeFile(*path);
+  auto bytes = sys::ReadWholeFile(*path);
   if (!bytes) return Fail(bytes.error().Text() + " " + *path);
   // The native side cannot take an empty buffer.
   if (bytes->empty()) return Fail("empty file " + *path);

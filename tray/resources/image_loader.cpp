@@ -1,6 +1,6 @@
 #include "tray/resources/image_loader.h"
 
-#include "tray/resources/file_read.h"
+#include "common/system/file_read.h"
 #include "tray/resources/resource_folders.h"
 
 namespace tellora::tray::resources {
@@ -8,7 +8,7 @@ namespace tellora::tray::resources {
 Result<Bitmap> LoadBitmap(window::WindowLayer& layer, std::string_view fileName) {
   auto path = FindResourceFile(fileName);
   if (!path) return Fail(path.error().Text() + " " + std::string(fileName));
-  auto bytes = ReadWholeFile(*path);
+  auto bytes = sys::ReadWholeFile(*path);
   if (!bytes) return Fail(bytes.error());
   // The native side cannot take an empty buffer.
   if (bytes->empty()) return Fail("empty file " + *path);

@@ -1,7 +1,6 @@
 #include <array>
-#include <fstream>
-#include <sstream>
 
+#include "common/system/file_read.h"
 #include "tray/ui/ui.h"
 
 namespace tellora::tray::ui {
@@ -9,15 +8,6 @@ namespace tellora::tray::ui {
 namespace {
 
 constexpr std::array<unsigned char, 8> kPngHeader{0x89, 0x50, 0x4E, 0x47, 0x0D, 0x0A, 0x1A, 0x0A};
-
-Result<std::string> ReadFile(const std::string& fileName) {
-  std::ifstream in(fileName, std::ios::binary);
-  if (!in) return Fail("open " + fileName + ": no such file or directory");
-  std::ostringstream bytes;
-  bytes << in.rdbuf();
-  if (in.bad()) return Fail("read " + fileName + ": input/output error");
-  return bytes.str();
-}
 
 bool IsPng(const std::string& data) {
   return data.size() > kPngHeader.size() &&
@@ -29,7 +19,7 @@ bool IsPng(const std::string& data) {
 
 Result<std::string> loadIcon(const std::string& fileName, window::ImageCodec& codec, log::Log& log,
                              const std::string& txn) {
-  Result<std::string> data = ReadFile(fileName);
+  Result<std::string> data = sys::ReadWholeFile(fileName);
   if (!data) {
     log.Error(txn, "LoadIcon", "read icon file failed with err : %+v", data.error());
     return data;

@@ -53,5 +53,26 @@ TEST(LoadIcon, ValidatesPngConvertsEverythingElseAndLogsEachFailure) {
   }
 }
 
+TEST(LoadIcon, GivesTheSystemsOwnReasonWhenTheFileCannotBeRead) {
+  testing::ScratchFolder folder;
+  folder.Write("folder/x", "");
+  const struct {
+    std::string path;
+    std::string error;
+  } cases[] = {
+      {folder.File("missing"), "open " + folder.File("missing") + ": No such file or directory"},
+      {folder.File("folder"), "read " + folder.File("folder") + ": Is a directory"},
+  };
+  for (const auto& c : cases) {
+    testing::TestLog log;
+    FakeCodec codec;
+    Result<std::string> icon = loadIcon(c.path, codec, *log.log, "txn");
+    ASSERT_FALSE(icon) << c.path;
+    EXPECT_EQ(icon.error().Text(), c.error);
+    EXPECT_TRUE(log.writer->Has("LoadIcon read icon file failed with err : " + c.error))
+        << log.writer->All();
+  }
+}
+
 }  // namespace
 }  // namespace tellora::tray::ui

@@ -7,8 +7,10 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstring>
 #include <filesystem>
+
+#include "common/system/durable_file.h"
+#include "common/system/system_error.h"
 
 namespace tellora::plugin::deploy {
 
@@ -20,49 +22,18 @@ constexpr const char* kEntryFileName = "TelloraTray.desktop";
 constexpr mode_t kFolderMode = 0755;
 constexpr mode_t kEntryMode = 0644;
 
-std::string SystemError(const std::string& operation, const std::string& path, int error = errno) {
-  return operation + " " + path + ": " + std::strerror(error);
-}
-
 // Creates `folder` and its missing parents with kFolderMode.
 Status MakeFolders(const std::filesystem::path& folder) {
   if (folder.empty() || ::access(folder.c_str(), F_OK) == 0) return {};
   if (Status parent = MakeFolders(folder.parent_path()); !parent) return parent;
   if (::mkdir(folder.c_str(), kFolderMode) != 0) {
     if (errno == EEXIST) return {};
-    return Fail(SystemError("mkdir", folder.string()));
+    return Fail(sys::SystemError("mkdir", folder.string(), errno));
   }
-  if (::chmod(folder.c_str(), kFolderMode) != 0) return Fail(SystemError("chmod", folder.string()));
-  return {};
-}
-
-Status WriteAll(int fd, const std::string& content, const std::string& path) {
-  std::size_t written = 0;
-  while (written < content.size()) {
-    ssize_t n = ::write(fd, content.data() + written, content.size() - written);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) return Fail(SystemError("write", path));
-    written += static_cast<std::size_t>(n);
+  if (::chmod(folder.c_str(), kFolderMode) != 0) {
+    return Fail(sys::SystemError("chmod", folder.string(), errno));
   }
   return {};
-}
-
-// Writes `content` to a new file beside `file` and renames it over `file`, so a reader
-// sees the old entry or the whole new one.
-Status ReplaceFile(const std::filesystem::path& file, const std::string& content) {
-  std::string temporary =
-      (file.parent_path() / ("." + file.filename().string() + ".XXXXXX")).string();
-  int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
-  if (fd < 0) return Fail(SystemError("create", file.parent_path().string()));
-  Status status = WriteAll(fd, content, temporary);
-  if (status && ::fchmod(fd, kEntryMode) != 0) status = Fail(SystemError("chmod", temporary));
-  if (status && ::fsync(fd) != 0) status = Fail(SystemError("sync", temporary));
-  if (::close(fd) != 0 && status) status = Fail(SystemError("close", temporary));
-  if (status && ::rename(temporary.c_str(), file.c_str()) != 0) {
-    status = Fail(SystemError("rename", file.string()));
-  }
-  if (!status) ::unlink(temporary.c_str());
-  return status;
 }
 
 class xdgAutostartApp : public autostartApp {
@@ -78,11 +49,15 @@ class xdgAutostartApp : public autostartApp {
     Result<std::string> entry = autostartDesktopEntry(program_);
     if (!entry) return Fail(entry.error());
     if (Status made = MakeFolders(folder_); !made) return made;
-    return ReplaceFile(file_, *entry);
+    // A session reads the old entry or the whole new one, never half of it.
+    auto written = sys::WriteFileDurably(file_.string(), *entry, kEntryMode);
+    if (!written) return Fail(written.error());
+    return {};
   }
 
   Status Disable() override {
-    if (::unlink(file_.c_str()) != 0) return Fail(SystemError("remove", file_.string()));
+    if (::unlink(file_.c_str()) != 0)
+      return Fail(sys::SystemError("remove", file_.string(), errno));
     return {};
   }
 

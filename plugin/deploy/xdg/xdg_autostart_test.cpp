@@ -140,7 +140,7 @@ TEST(XdgAutostartDeathTest, ReadOnlyFolderIsAnError) {
         std::fprintf(stderr, "%s\n", enabled.error().Text().c_str());
         ::_exit(0);
       },
-      ::testing::ExitedWithCode(0), "^create .*: Permission denied");
+      ::testing::ExitedWithCode(0), "^open .*: Permission denied");
   EXPECT_EQ(FolderListing(root.Path() / kFolder), std::vector<std::string>{"other.desktop"});
   ::chmod((root.Path() / kFolder).c_str(), 0755);  // so the scratch folder can be removed
 }

@@ -1,4 +1,4 @@
-#include "plugin/queue/durable_file.h"
+#include "common/system/durable_file.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -9,46 +9,21 @@
 #include <cstdio>
 #include <filesystem>
 #include <random>
-#include <system_error>
 #include <utility>
 
-namespace tellora::plugin::queue {
+#include "common/system/system_error.h"
+#include "common/system/unique_fd.h"
+
+namespace tellora::sys {
 
 namespace {
 
 constexpr int kNameAttempts = 16;
 constexpr std::string_view kTempInfix = ".tmp-";
 
-Error SystemError(std::string_view operation, const std::string& path, int code) {
-  return Error(std::string(operation) + " " + path + ": " + std::system_category().message(code));
-}
-
-// Closes on every path that doesn't close it explicitly.
-class Descriptor {
- public:
-  explicit Descriptor(int fd) : fd_(fd) {}
-  ~Descriptor() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  Descriptor(Descriptor&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
-  Descriptor(const Descriptor&) = delete;
-  Descriptor& operator=(const Descriptor&) = delete;
-  Descriptor& operator=(Descriptor&&) = delete;
-
-  int Get() const { return fd_; }
-  // 0, or the errno of close.
-  int Close() {
-    const int result = ::close(std::exchange(fd_, -1));
-    return result == 0 ? 0 : errno;
-  }
-
- private:
-  int fd_;
-};
-
 struct TempFile {
   std::string path;
-  Descriptor file;
+  UniqueFd file;
 };
 
 FileStamp StampFrom(const struct stat& status) {
@@ -61,7 +36,7 @@ Result<TempFile> CreateTemp(const std::string& target, mode_t mode, const TempNa
   for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
     name = tempName(target);
     const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
-    if (fd >= 0) return TempFile{name, Descriptor(fd)};
+    if (fd >= 0) return TempFile{name, UniqueFd(fd)};
     if (errno != EEXIST) return Fail(SystemError("open", name, errno));
   }
   return Fail(SystemError("open", name, EEXIST));
@@ -99,9 +74,8 @@ Result<FileStamp> FillAndClose(TempFile& temp, std::string_view content, mode_t 
 Status SyncFolder(const std::string& target) {
   std::string folder = std::filesystem::path(target).parent_path().string();
   if (folder.empty()) folder = ".";
-  const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return Fail(SystemError("open", folder, errno));
-  Descriptor dir(fd);
+  const UniqueFd dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (!dir.Valid()) return Fail(SystemError("open", folder, errno));
   if (::fsync(dir.Get()) != 0 && errno != EINVAL) return Fail(SystemError("sync", folder, errno));
   return {};
 }
@@ -132,28 +106,6 @@ std::vector<std::string> RemoveLeftoverTempFiles(const std::string& target) {
   return removed;
 }
 
-Result<std::string> ReadWholeFile(const std::string& path) {
-  // A link could hand us any file of the system (and an unreadable one is kept as a copy);
-  // a FIFO would block the start for as long as nobody writes to it.
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
-  if (fd < 0) return Fail(SystemError("open", path, errno));
-  Descriptor file(fd);
-  struct stat status {};
-  if (::fstat(file.Get(), &status) != 0) return Fail(SystemError("stat", path, errno));
-  if (!S_ISREG(status.st_mode)) return Fail("read " + path + ": not a regular file");
-  std::string content;
-  std::array<char, 64 * 1024> chunk;
-  for (;;) {
-    const ssize_t got = ::read(file.Get(), chunk.data(), chunk.size());
-    if (got == 0) return content;
-    if (got > 0) {
-      content.append(chunk.data(), static_cast<std::size_t>(got));
-    } else if (errno != EINTR) {
-      return Fail(SystemError("read", path, errno));
-    }
-  }
-}
-
 std::optional<FileStamp> StampOf(const std::string& path) {
   struct stat status {};
   if (::lstat(path.c_str(), &status) != 0) return std::nullopt;
@@ -172,11 +124,10 @@ Result<FileStamp> WriteFileDurably(const std::string& target, std::string_view c
   if (::rename(temp->path.c_str(), target.c_str()) != 0) {
     const int code = errno;
     ::unlink(temp->path.c_str());
-    return Fail(
-        Error("rename " + temp->path + " " + target + ": " + std::system_category().message(code)));
+    return Fail(SystemError("rename", temp->path + " " + target, code));
   }
   if (auto synced = SyncFolder(target); !synced) return Fail(synced.error());
   return *filled;
 }
 
-}  // namespace tellora::plugin::queue
+}  // namespace tellora::sys

@@ -1,19 +1,36 @@
-#include "plugin/queue/durable_file.h"
+#include "common/system/durable_file.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <filesystem>
 #include <functional>
 
-#include "plugin/queue/test_support.h"
+#include "common/testing/testing.h"
 
-namespace tellora::plugin::queue {
+namespace tellora::sys {
 namespace {
 
-using testing::ReadText;
-using testing::ScratchFolder;
-using testing::WriteText;
+using tellora::testing::ReadText;
+
+// A scratch folder that also lists its entries.
+class ScratchFolder : public tellora::testing::ScratchFolder {
+ public:
+  std::vector<std::string> Names() const {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(Path())) {
+      names.push_back(entry.path().filename().string());
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+};
+
+void WriteText(const std::string& path, std::string_view text) {
+  std::ofstream(path, std::ios::binary) << text;
+}
 
 mode_t ModeOf(const std::string& path) {
   struct stat info {};
@@ -145,20 +162,5 @@ TEST(RemoveLeftoverTempFiles, RemovesOnlyTheTargetsOwnTemporaries) {
   EXPECT_TRUE(RemoveLeftoverTempFiles(folder.File("missing/q.json")).empty());
 }
 
-TEST(ReadWholeFile, GivesTheContentOrTheSystemReason) {
-  ScratchFolder folder;
-  const auto path = folder.File("data");
-  std::string big(200000, 'x');
-  WriteText(path, big);
-  auto content = ReadWholeFile(path);
-  ASSERT_TRUE(content);
-  EXPECT_EQ(*content, big);
-
-  auto missing = ReadWholeFile(folder.File("missing"));
-  ASSERT_FALSE(missing);
-  EXPECT_EQ(missing.error().Text(),
-            "open " + folder.File("missing") + ": No such file or directory");
-}
-
 }  // namespace
-}  // namespace tellora::plugin::queue
+}  // namespace tellora::sys

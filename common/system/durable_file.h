@@ -1,4 +1,5 @@
-// Whole-file reads and crash-safe whole-file writes (POSIX).
+// Crash-safe whole-file writes (POSIX), and the stamps that tell our own write from someone
+// else's.
 //
 // WriteFileDurably never changes the target in place: it creates a new temporary file beside
 // it (exclusively, without following a symbolic link planted at that name), writes and syncs
@@ -20,7 +21,7 @@
 
 #include "common/error/error.h"
 
-namespace tellora::plugin::queue {
+namespace tellora::sys {
 
 // Tells one version of a file from another without reading it. A path whose stamp is still
 // the one of our last write holds what we wrote: every durable write makes a new inode, so a
@@ -52,14 +53,9 @@ std::string RandomTempName(const std::string& target);
 // removed, never followed.
 std::vector<std::string> RemoveLeftoverTempFiles(const std::string& target);
 
-// Reads a regular file only: a symbolic link, a FIFO or a device is an error, never followed
-// or waited on. Error texts name the operation, the file and the system's reason, e.g.
-// "open telloraMq.json: No such file or directory".
-Result<std::string> ReadWholeFile(const std::string& path);
-
 // The file gets exactly `mode`, whatever the process umask. Returns the stamp of the file it
 // put in place.
 Result<FileStamp> WriteFileDurably(const std::string& target, std::string_view content,
                                    mode_t mode = 0644, const TempNamer& tempName = RandomTempName);
 
-}  // namespace tellora::plugin::queue
+}  // namespace tellora::sys
