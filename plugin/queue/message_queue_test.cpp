@@ -5,14 +5,15 @@
 #include <set>
 #include <thread>
 
+#include "common/testing/testing.h"
 #include "plugin/queue/local_date.h"
 #include "plugin/queue/test_support.h"
 
 namespace tellora::plugin::queue {
 namespace {
 
+using ::tellora::testing::TestLog;
 using testing::FakeTime;
-using testing::TestLog;
 
 constexpr std::int64_t kStart = 1900000000;
 constexpr std::int64_t kExpiration = 600;
@@ -75,7 +76,7 @@ TEST_F(Queue, ExpiryIsStrictAndLogged) {
 
   time_->Set(kStart + 3601);
   EXPECT_TRUE(queue->BuildMessageList("alice").empty());
-  EXPECT_EQ(log_.writer->Count(log::kDebug, "Expired by time: " + std::to_string(key)), 1);
+  EXPECT_EQ(log_.writer->CountExact(log::kDebug, "Expired by time: " + std::to_string(key)), 1);
 }
 
 TEST_F(Queue, AMessageWithoutExpirationDateGoesUnseen) {
@@ -128,7 +129,7 @@ TEST_F(Queue, TheOldestGoBeyondTheSizeLimit) {
   Put(*queue, "c");
   EXPECT_EQ(Ids(queue->BuildMessageList("alice")), (IdList{"b", "c"}));
   EXPECT_EQ(log_.writer->CountStarting(log::kDebug, "Expired by size: "), 1);
-  EXPECT_EQ(log_.writer->Count(log::kDebug, "Expired by size: " + std::to_string(oldest)), 1);
+  EXPECT_EQ(log_.writer->CountExact(log::kDebug, "Expired by size: " + std::to_string(oldest)), 1);
 }
 
 TEST_F(Queue, SizeZeroOrLessMeansTenThousand) {
@@ -213,11 +214,11 @@ TEST_F(Queue, ReplyCodesReplacePerUserAndSitSideBySide) {
   auto events = queue->BuildMessageList("alice");
   ASSERT_EQ(events.size(), 1u);
   EXPECT_EQ(events[0].Replies, (model::TextMap{{"alice", "No"}, {"bob", "_READ_"}}));
-  EXPECT_TRUE(caller.writer->Has(log::kInfo, "RegisterMessageReturnCode messageID m1"));
-  EXPECT_TRUE(caller.writer->Has(log::kInfo,
-                                 "RegisterMessage messageID: m1 with RC: No and userName: alice"));
+  EXPECT_TRUE(caller.writer->HasExact(log::kInfo, "RegisterMessageReturnCode messageID m1"));
+  EXPECT_TRUE(caller.writer->HasExact(
+      log::kInfo, "RegisterMessage messageID: m1 with RC: No and userName: alice"));
   EXPECT_TRUE(
-      caller.writer->Has(log::kError, "RegisterMessageReturnCode message future not found"));
+      caller.writer->HasExact(log::kError, "RegisterMessageReturnCode message future not found"));
   // The caller's logger, not the queue's.
   EXPECT_EQ(log_.writer->CountStarting(log::kInfo, "RegisterMessage"), 0);
 }
@@ -243,8 +244,8 @@ TEST_F(Queue, ReplyCodesWithMissingFieldsAreLoggedAndIgnored) {
   for (const auto& c : cases) {
     TestLog caller;
     queue->RegisterMessageReturnCode(c.parameters, *caller.log);
-    EXPECT_TRUE(caller.writer->Has(log::kInfo, c.info)) << caller.writer->All();
-    EXPECT_TRUE(caller.writer->Has(log::kError, c.error)) << caller.writer->All();
+    EXPECT_TRUE(caller.writer->HasExact(log::kInfo, c.info)) << caller.writer->All();
+    EXPECT_TRUE(caller.writer->HasExact(log::kError, c.error)) << caller.writer->All();
   }
   EXPECT_FALSE(queue->BuildMessageList("alice").at(0).Replies.has_value());
 }
