@@ -4,8 +4,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <algorithm>
-#include <filesystem>
 #include <functional>
 
 #include "common/testing/testing.h"
@@ -14,23 +12,8 @@ namespace tellora::sys {
 namespace {
 
 using tellora::testing::ReadText;
-
-// A scratch folder that also lists its entries.
-class ScratchFolder : public tellora::testing::ScratchFolder {
- public:
-  std::vector<std::string> Names() const {
-    std::vector<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(Path())) {
-      names.push_back(entry.path().filename().string());
-    }
-    std::sort(names.begin(), names.end());
-    return names;
-  }
-};
-
-void WriteText(const std::string& path, std::string_view text) {
-  std::ofstream(path, std::ios::binary) << text;
-}
+using tellora::testing::ScratchFolder;
+using tellora::testing::WriteText;
 
 mode_t ModeOf(const std::string& path) {
   struct stat info {};

@@ -33,6 +33,10 @@ class CapturingWriter : public log::Writer {
     std::lock_guard lock(mu_);
     return entries_;
   }
+  int Size() const {
+    std::lock_guard lock(mu_);
+    return static_cast<int>(entries_.size());
+  }
 
   // How many entries contain `text`.
   int Count(std::string_view text) const {

@@ -95,7 +95,7 @@ TEST_P(CreateTrayConfigTest, WritesKeepsOrRemovesTheFile) {
   if (c.fileAfter != nullptr) {
     EXPECT_EQ(ReadFile(world.ConfigFile()), c.fileAfter);
   }
-  EXPECT_EQ(world.log->Messages({log::kInfo, log::kError}), c.entries);
+  EXPECT_EQ(Messages(*world.log, {log::kInfo, log::kError}), c.entries);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, CreateTrayConfigTest, ::testing::ValuesIn(kCases),
@@ -114,7 +114,7 @@ TEST(CreateTrayConfig, WritesMode0644WhateverTheUmaskAndRewritesEachTime) {
 
   ASSERT_TRUE(createTrayConfig(world.cfg, *log::Get()));
   EXPECT_EQ(ReadFile(world.ConfigFile()), kTrayConfig);
-  EXPECT_EQ(world.log->Count(log::kInfo, "updating tellora tray config file"), 2);
+  EXPECT_EQ(world.log->CountExact(log::kInfo, "updating tellora tray config file"), 2);
   EXPECT_EQ(Listing(world.ConfigFile().parent_path()),
             std::vector<std::string>{"configuration.json"});
 }

@@ -72,9 +72,9 @@ const InstallCase kCases[] = {
      },
      kTrayArchive, 1, "", kReplace, true, 1,
      [](auto& w) {
-       EXPECT_EQ(w.log->Count(log::kError, "compareVersions - ioutil.ReadAll open " +
-                                               (w.Dst() / "version").string() +
-                                               ": No such file or directory"),
+       EXPECT_EQ(w.log->CountExact(log::kError, "compareVersions - ioutil.ReadAll open " +
+                                                    (w.Dst() / "version").string() +
+                                                    ": No such file or directory"),
                  1);
      }},
     {"archive without a top-level version", [](auto& w) { Installed(w); },
@@ -176,10 +176,10 @@ TEST_P(InstallTelloraTrayTest, DecidesFromTheBundleOnDisk) {
       c.endsProcesses ? std::vector<pid_t>{100, 300} : std::vector<pid_t>{};
   EXPECT_EQ(processes.killed, ended);
   EXPECT_EQ(world.autorun_calls, c.autorunCalls);
-  EXPECT_EQ(world.log->Count(log::kInfo, "Started InstallTelloraTray"), 1);
-  EXPECT_EQ(world.log->Count(log::kInfo, "Finished InstallTelloraTray"), 1);
+  EXPECT_EQ(world.log->CountExact(log::kInfo, "Started InstallTelloraTray"), 1);
+  EXPECT_EQ(world.log->CountExact(log::kInfo, "Finished InstallTelloraTray"), 1);
   for (const char* step : {kFull, kReplace}) {
-    EXPECT_EQ(world.log->Count(log::kInfo, step), c.step == step ? 1 : 0) << step;
+    EXPECT_EQ(world.log->CountExact(log::kInfo, step), c.step == step ? 1 : 0) << step;
   }
   c.after(world);
 }

@@ -12,12 +12,12 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <mutex>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "common/log/log.h"
+#include "common/testing/testing.h"
 #include "plugin/config/config.h"
 #include "plugin/deploy/install.h"
 #include "plugin/deploy/os_config.h"
@@ -96,71 +96,29 @@ inline std::vector<std::string> Listing(const fs::path& root) {
   return paths;
 }
 
-// A fresh folder, removed with everything in it at the end of the test.
-class ScratchDir {
- public:
-  ScratchDir() {
-    std::string pattern = fs::temp_directory_path() / "tellora-deploy-XXXXXX";
-    if (::mkdtemp(pattern.data()) == nullptr) ADD_FAILURE() << "mkdtemp failed";
-    path_ = pattern;
-  }
-  ~ScratchDir() {
-    std::error_code ignored;
-    fs::remove_all(path_, ignored);
-  }
-  ScratchDir(const ScratchDir&) = delete;
-  ScratchDir& operator=(const ScratchDir&) = delete;
+using ::tellora::testing::CapturingWriter;
+using ::tellora::testing::ScratchFolder;
 
-  const fs::path& path() const { return path_; }
-
- private:
-  fs::path path_;
-};
-
-class RecordingWriter : public log::Writer {
- public:
-  Status Write(std::string_view entry) override {
-    std::lock_guard lock(mu_);
-    lines_.emplace_back(entry);
-    return {};
-  }
-  Status Close() override { return {}; }
-
-  // Entries of `level` whose message is exactly `message`.
-  int Count(const log::LogLevel& level, const std::string& message) const {
-    std::lock_guard lock(mu_);
-    int count = 0;
-    for (const auto& line : lines_) count += line.ends_with(level.name + " " + message + "\n");
-    return count;
-  }
-  // Each entry of `levels` as its level's bare name, one blank and its message.
-  std::vector<std::string> Messages(const std::vector<log::LogLevel>& levels) const {
-    std::lock_guard lock(mu_);
-    std::vector<std::string> messages;
-    for (const auto& line : lines_) {
-      for (const auto& level : levels) {
-        const auto at = line.find(" " + level.name + " ");
-        if (at == std::string::npos) continue;
-        const std::size_t start = at + level.name.size() + 2;
-        messages.push_back(level.String() + " " + line.substr(start, line.size() - start - 1));
-        break;
-      }
+// Each entry of `levels` that `writer` holds, as its level's bare name, one blank and its
+// message.
+inline std::vector<std::string> Messages(const CapturingWriter& writer,
+                                         const std::vector<log::LogLevel>& levels) {
+  std::vector<std::string> messages;
+  for (const auto& line : writer.Entries()) {
+    for (const auto& level : levels) {
+      const auto at = line.find(" " + level.name + " ");
+      if (at == std::string::npos) continue;
+      const std::size_t start = at + level.name.size() + 2;
+      messages.push_back(level.String() + " " + line.substr(start, line.size() - start - 1));
+      break;
     }
-    return messages;
   }
-  std::vector<std::string> Lines() const {
-    std::lock_guard lock(mu_);
-    return lines_;
-  }
-
- private:
-  mutable std::mutex mu_;
-  std::vector<std::string> lines_;
-};
+  return messages;
+}
 
 // The program's logger (the one the operations take from the registry), writing nowhere but
-// to a fresh RecordingWriter per test.
-inline std::shared_ptr<RecordingWriter> RecordProgramLog() {
+// to a fresh CapturingWriter per test.
+inline std::shared_ptr<CapturingWriter> RecordProgramLog() {
   static const bool created = [] {
     log::Config config;
     config.LogLevel = log::kTrace;
@@ -169,7 +127,7 @@ inline std::shared_ptr<RecordingWriter> RecordProgramLog() {
     return true;
   }();
   (void)created;
-  auto writer = std::make_shared<RecordingWriter>();
+  auto writer = std::make_shared<CapturingWriter>();
   log::Get()->SetWriter(writer);
   return writer;
 }
@@ -216,7 +174,7 @@ class DeployWorld {
     cfg.TelloraTray.ZipFileName = "tray.zip";
     cfg.TelloraTray.AddToAutorun = true;
     cfg.TelloraTray.ConfigSource = std::move(configSource);
-    fs::create_directories(scratch_.path() / "plugin");
+    fs::create_directories(scratch_.Path() / "plugin");
   }
   DeployWorld(const DeployWorld&) = delete;
   DeployWorld& operator=(const DeployWorld&) = delete;
@@ -226,7 +184,7 @@ class DeployWorld {
   Result<InstallResult> Install(FakeProcesses& processes) {
     return installTelloraTray(Installation{
         .cfg = cfg,
-        .baseFolder = baseFolder((scratch_.path() / "plugin" / "tellora-plugin").string()),
+        .baseFolder = baseFolder((scratch_.Path() / "plugin" / "tellora-plugin").string()),
         .processes = processes,
         .manager = processes,
         .log = *log::Get(),
@@ -234,18 +192,18 @@ class DeployWorld {
     });
   }
 
-  fs::path Root() const { return scratch_.path(); }
-  fs::path Dst() const { return scratch_.path() / "Tray.app" / "Contents"; }
+  fs::path Root() const { return scratch_.Path(); }
+  fs::path Dst() const { return scratch_.Path() / "Tray.app" / "Contents"; }
   fs::path Exe() const { return Dst() / "MacOS" / "TelloraTray"; }
-  fs::path Zip() const { return scratch_.path() / "plugin" / "tray.zip"; }
+  fs::path Zip() const { return scratch_.Path() / "plugin" / "tray.zip"; }
   fs::path ConfigFile() const { return Dst() / "Resources" / "configuration.json"; }
 
-  std::shared_ptr<RecordingWriter> log = RecordProgramLog();  // the program's logger
+  std::shared_ptr<CapturingWriter> log = RecordProgramLog();  // the program's logger
   config::Config cfg;
   int autorun_calls = 0;
 
  private:
-  ScratchDir scratch_;
+  ScratchFolder scratch_;
 };
 
 // Sets the process's file-creation mask for the life of the object.

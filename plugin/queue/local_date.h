@@ -5,8 +5,11 @@
 #include <cstdint>
 
 #include "common/error/error.h"
-#include "common/system/time_zone.h"
 #include "model/tellora/base_ui_message.h"
+
+namespace date {
+class time_zone;
+}  // namespace date
 
 namespace tellora::plugin::queue {
 
@@ -28,10 +31,5 @@ std::int64_t getLocalDate(const model::DateTime& date, std::int64_t now,
 // or now without one, to the expiration date.
 ValidityWindow parseMessageParameters(std::int64_t now, const model::BaseUIMessage* message,
                                       std::int64_t expirationTime, const date::time_zone* zone);
-
-// Zones come from the system's database: the computer's own (named by /etc/localtime; the TZ
-// variable is not consulted) and others by name.
-using sys::ZoneNamed;
-inline constexpr auto& SystemLocalZone = sys::LocalZone;
 
 }  // namespace tellora::plugin::queue

@@ -4,6 +4,8 @@
 
 #include <chrono>
 
+#include "common/system/time_zone.h"
+
 namespace tellora::plugin::queue {
 namespace {
 
@@ -21,7 +23,7 @@ model::DateTime Date(const std::string& text) {
 
 const date::time_zone* Zone(const std::string& name) {
   if (name.empty()) return nullptr;
-  auto zone = ZoneNamed(name);
+  auto zone = sys::ZoneNamed(name);
   EXPECT_TRUE(zone) << zone.error().Text();
   return zone.value_or(nullptr);
 }
@@ -72,8 +74,8 @@ TEST(ParseMessageParameters, WindowFromPayloadOrExpirationTime) {
 }
 
 TEST(Zones, UnknownNamesAreErrorsAndTheSystemZoneIsFound) {
-  EXPECT_FALSE(ZoneNamed("Nowhere/Special"));
-  EXPECT_TRUE(SystemLocalZone());
+  EXPECT_FALSE(sys::ZoneNamed("Nowhere/Special"));
+  EXPECT_TRUE(sys::LocalZone());
 }
 
 }  // namespace

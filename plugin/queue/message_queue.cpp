@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "common/system/time_zone.h"
 #include "plugin/app/process_values.h"
 #include "plugin/queue/local_date.h"
 
@@ -31,7 +32,7 @@ const std::string* Entry(const std::map<std::string, std::string>& parameters,
 
 const date::time_zone* ZoneOrSystem(const date::time_zone* given, log::Log& logger) {
   if (given != nullptr) return given;
-  auto zone = SystemLocalZone();
+  auto zone = sys::LocalZone();
   if (zone) return *zone;
   logger.Error(app::TransactionID(), "MessageQueueLocalZone", "%s; dates are read as UTC",
                zone.error().Text());

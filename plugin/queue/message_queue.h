@@ -23,9 +23,9 @@
 #include "common/error/error.h"
 #include "common/format/format.h"
 #include "common/log/log.h"
+#include "common/system/durable_file.h"
 #include "model/tellora/base_ui_message.h"
 #include "model/tellora/ui_event.h"
-#include "common/system/durable_file.h"
 #include "plugin/queue/queue_state.h"
 
 namespace date {

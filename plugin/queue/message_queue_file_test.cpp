@@ -7,6 +7,7 @@
 #include <functional>
 
 #include "common/system/durable_file.h"
+#include "common/system/time_zone.h"
 #include "common/testing/testing.h"
 #include "plugin/queue/local_date.h"
 #include "plugin/queue/message_queue.h"
@@ -39,7 +40,7 @@ class QueueWithFile : public ::testing::Test {
  protected:
   std::shared_ptr<MessageQueue> Make(const std::string& file = "") {
     return MessageQueue::CreateMessageQueue(600, 0, time_, file.empty() ? file_ : file, log_.log,
-                                            ZoneNamed("Etc/UTC").value());
+                                            sys::ZoneNamed("Etc/UTC").value());
   }
   // Valid from `startHours` to `endHours` after now.
   void Put(MessageQueue& queue, const std::string& id, int endHours = 1, int startHours = 0) {
@@ -154,7 +155,7 @@ TEST_F(QueueWithFile, AnUnreadableFileIsKeptAsideAndTheQueueStartsEmpty) {
     WriteText(file_, content);
     WriteText(kept, "an older copy");
     auto queue = MessageQueue::CreateMessageQueue(600, 0, time_, file_, log.log,
-                                                  ZoneNamed("Etc/UTC").value());
+                                                  sys::ZoneNamed("Etc/UTC").value());
     EXPECT_EQ(log.writer->CountStarting(log::kError, "MessageQueueLoad json.Unmarshal error "), 2)
         << log.writer->All();
     EXPECT_TRUE(

@@ -5,6 +5,7 @@
 #include <set>
 #include <thread>
 
+#include "common/system/time_zone.h"
 #include "common/testing/testing.h"
 #include "plugin/queue/local_date.h"
 #include "plugin/queue/test_support.h"
@@ -53,7 +54,7 @@ class Queue : public ::testing::Test {
  protected:
   std::shared_ptr<MessageQueue> Make(int size = 0) {
     return MessageQueue::CreateMessageQueue(kExpiration, size, time_, "", log_.log,
-                                            ZoneNamed("Etc/UTC").value());
+                                            sys::ZoneNamed("Etc/UTC").value());
   }
   // Enqueues a message valid for `hours` from now.
   void Put(MessageQueue& queue, const std::string& id, int hours = 1) {

@@ -93,9 +93,9 @@ TEST_F(Handle, AnEmptyBatchHandsOnNothing) {
 TEST_F(Handle, DropsReplyCodesInAnotherUsersName) {
   Send("/eventList/alice\n[" + ReplyCode("bob") + ", " + kTicket + "," + ReplyCode("alice") + "]");
   EXPECT_EQ(HandedOn(), std::vector<std::string>{"[" + kTicket + "," + ReplyCode("alice") + "]"});
-  EXPECT_EQ(log.writer->Count(log::kError, kSenderCheck +
-                                               R"(dropped a MessageRC event for user "bob" from )"
-                                               R"(a request of user "alice")"),
+  EXPECT_EQ(log.writer->CountExact(
+                log::kError, kSenderCheck + R"(dropped a MessageRC event for user "bob" from )"
+                                            R"(a request of user "alice")"),
             1)
       << log.writer->All();
   EXPECT_EQ(log.writer->Size(), 1);
@@ -111,8 +111,8 @@ TEST_F(Handle, RefusedSenderGetsNoReplyAndHandsOnNothing) {
   Send("/eventList/bob\n[" + ReplyCode("bob") + "]");
   EXPECT_TRUE(socket.sent.empty());
   EXPECT_TRUE(HandedOn().empty());
-  EXPECT_EQ(log.writer->Count(log::kError,
-                              kSenderCheck + R"(request for user "bob" (uid 1002) from uid 1001)"),
+  EXPECT_EQ(log.writer->CountExact(
+                log::kError, kSenderCheck + R"(request for user "bob" (uid 1002) from uid 1001)"),
             1)
       << log.writer->All();
   EXPECT_EQ(log.writer->Size(), 1);
@@ -122,8 +122,8 @@ TEST_F(Handle, RefusedSenderGetsNoReplyAndHandsOnNothing) {
 TEST_F(Handle, AFloodOfRefusedDatagramsWritesOnlyItsFirstEntries) {
   for (int i = 0; i < 50; ++i) Send("/eventList/bob\n[]");
   EXPECT_TRUE(socket.sent.empty());
-  EXPECT_EQ(log.writer->Count(log::kError,
-                              kSenderCheck + R"(request for user "bob" (uid 1002) from uid 1001)"),
+  EXPECT_EQ(log.writer->CountExact(
+                log::kError, kSenderCheck + R"(request for user "bob" (uid 1002) from uid 1001)"),
             3)
       << log.writer->All();
   EXPECT_EQ(log.writer->Size(), 3);

@@ -182,8 +182,8 @@ TEST_F(Loopback, AnotherUsersSocketIsAnsweredOnlyForThatUser) {
     EXPECT_EQ(HandedOnUntil(ownBody), std::vector<std::string>{ownBody});
     EXPECT_EQ(queue->DeQueue("root").size(), 1U) << "root's mark moved";
     EXPECT_TRUE(queue->DeQueue("nobody").empty()) << "nobody got no listing";
-    EXPECT_EQ(log.writer->Count(log::kError,
-                                R"(SenderCheck request for user "root" (uid 0) from uid 65534)"),
+    EXPECT_EQ(log.writer->CountExact(
+                  log::kError, R"(SenderCheck request for user "root" (uid 0) from uid 65534)"),
               round)
         << log.writer->All();
     ASSERT_TRUE(queue->EnQueue(queue::NewEventWithTime("close"), nullptr));  // new to both

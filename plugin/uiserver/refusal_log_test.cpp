@@ -22,10 +22,10 @@ class Refusals : public ::testing::Test {
     for (int i = 0; i < times; ++i) refusals.Refused(From(sender), kStart + at);
   }
   int Whole(const std::string& sender) {
-    return log.writer->Count(log::kError, "SenderCheck refused (" + sender + ")");
+    return log.writer->CountExact(log::kError, "SenderCheck refused (" + sender + ")");
   }
   int Summaries(const std::string& text) {
-    return log.writer->Count(log::kError, "SenderCheck " + text);
+    return log.writer->CountExact(log::kError, "SenderCheck " + text);
   }
 
   TestLog log;

@@ -238,7 +238,7 @@ TEST(ServerRun, FailurePaths) {
     EXPECT_EQ(network.Transcript(), c.transcript) << c.name;
     int total = 0;
     for (const auto& entry : c.entries) {
-      EXPECT_EQ(log.writer->Count(*entry.level, entry.message), entry.count)
+      EXPECT_EQ(log.writer->CountExact(*entry.level, entry.message), entry.count)
           << c.name << ": " << entry.message;
       total += entry.count;
     }
@@ -270,7 +270,7 @@ TEST_F(ServerOnLoopback, StopsAfterTheFlagIsSet) {
   ASSERT_TRUE(Logged(log::kTrace, kTimeoutTrace + "read udp 127.0.0.1:" + std::to_string(port)));
   flag.Set();
   ASSERT_TRUE(running.Ended());
-  EXPECT_EQ(log.writer->Count(log::kInfo, kStopped), 1);
+  EXPECT_EQ(log.writer->CountExact(log::kInfo, kStopped), 1);
   EXPECT_EQ(server->Port(), 0);
   EXPECT_TRUE(ListenUDP({kLoopbackAddress, port})) << "the socket was closed";
 }
@@ -280,7 +280,7 @@ TEST_F(ServerOnLoopback, TokenSetBeforeRunStopsItWithoutWaitingForARead) {
   flag.Set();
   Running running(*server, flag);
   ASSERT_TRUE(running.Ended());
-  EXPECT_EQ(log.writer->Count(log::kInfo, kStopped), 1);
+  EXPECT_EQ(log.writer->CountExact(log::kInfo, kStopped), 1);
 }
 
 TEST_F(ServerOnLoopback, TakenPortIsRetriedAndStillStopsPromptly) {
@@ -294,8 +294,8 @@ TEST_F(ServerOnLoopback, TakenPortIsRetriedAndStillStopsPromptly) {
   ASSERT_TRUE(Logged(log::kError, failed)) << log.writer->All();
   flag.Set();
   ASSERT_TRUE(running.Ended());
-  EXPECT_EQ(log.writer->Count(log::kError, failed), 1);
-  EXPECT_EQ(log.writer->Count(log::kInfo, kStopped), 1);
+  EXPECT_EQ(log.writer->CountExact(log::kError, failed), 1);
+  EXPECT_EQ(log.writer->CountExact(log::kInfo, kStopped), 1);
 }
 
 }  // namespace

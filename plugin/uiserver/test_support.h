@@ -19,10 +19,11 @@
 #include <vector>
 
 #include "common/log/log.h"
+#include "common/system/unique_fd.h"
+#include "common/testing/testing.h"
 #include "plugin/queue/message_queue.h"
 #include "plugin/uiserver/sender_identity.h"
 #include "plugin/uiserver/udp_socket.h"
-#include "common/system/unique_fd.h"
 #include "plugin/uiserver/user_directory.h"
 
 namespace tellora::plugin::uiserver::testing {
@@ -30,60 +31,8 @@ namespace tellora::plugin::uiserver::testing {
 // Something that must happen gets this long.
 inline constexpr auto kGenerous = std::chrono::seconds(20);
 
-class RecordingWriter : public log::Writer {
- public:
-  Status Write(std::string_view entry) override {
-    std::lock_guard lock(mu_);
-    lines_.emplace_back(entry);
-    return {};
-  }
-  Status Close() override { return {}; }
-
-  // Entries of `level` whose message is exactly `message` (for errors: code, blank, text).
-  int Count(const log::LogLevel& level, const std::string& message) const {
-    return CountIf(
-        [&](const std::string& line) { return line.ends_with(level.name + " " + message + "\n"); });
-  }
-  // Entries of `level` whose message starts with `prefix`.
-  int CountStarting(const log::LogLevel& level, const std::string& prefix) const {
-    return CountIf([&](const std::string& line) {
-      return line.find(level.name + " " + prefix) != std::string::npos;
-    });
-  }
-  int Size() const {
-    std::lock_guard lock(mu_);
-    return static_cast<int>(lines_.size());
-  }
-  std::string All() const {
-    std::lock_guard lock(mu_);
-    std::string all;
-    for (const auto& line : lines_) all += line;
-    return all;
-  }
-
- private:
-  int CountIf(const std::function<bool(const std::string&)>& match) const {
-    std::lock_guard lock(mu_);
-    int count = 0;
-    for (const auto& line : lines_) count += match(line) ? 1 : 0;
-    return count;
-  }
-
-  mutable std::mutex mu_;
-  std::vector<std::string> lines_;
-};
-
-struct TestLog {
-  std::shared_ptr<RecordingWriter> writer = std::make_shared<RecordingWriter>();
-  log::LogPtr log = Make(writer);
-
-  static log::LogPtr Make(const std::shared_ptr<RecordingWriter>& writer) {
-    log::Config config;
-    config.Name = "uiserver-test";
-    config.LogLevel = log::kTrace;
-    return std::make_shared<log::Log>(config, writer, log::Environment{{}, "host"});
-  }
-};
+// The shared logger of tests, at level TRACE, keeping its entries.
+using tellora::testing::TestLog;
 
 // Polls `done` until it holds or kGenerous has passed.
 inline bool Eventually(const std::function<bool()>& done) {

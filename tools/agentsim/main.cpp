@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "common/system/executable.h"
 #include "tools/agentsim/agent_sockets.h"
 #include "tools/agentsim/commands.h"
 #include "tools/agentsim/console.h"
@@ -49,9 +50,7 @@ bool RunScript(agentsim::Session& session, const std::string& path) {
 }
 
 fs::path Beside(const char* argv0, const char* name) {
-  std::error_code ec;
-  fs::path self = fs::read_symlink("/proc/self/exe", ec);
-  if (ec) self = argv0;
+  const fs::path self = tellora::sys::ExecutablePath().value_or(argv0);
   return self.parent_path() / name;
 }
 

@@ -3,8 +3,8 @@
 
 #include "tray/commands/commands.h"
 #include "tray/commands/five9.h"
-#include "tray/common/transaction_id.h"
 #include "tray/commands/url.h"
+#include "tray/common/transaction_id.h"
 
 namespace tellora::tray::commands {
 

@@ -19,7 +19,4 @@ namespace tellora::tray::commands {
 // child, so no finished child stays behind as a zombie.
 Result<pid_t> startDetached(const std::string& program, const std::vector<std::string>& args);
 
-// The absolute path of the running program's file (one file per platform).
-std::optional<std::string> executablePath();
-
 }  // namespace tellora::tray::commands

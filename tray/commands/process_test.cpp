@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <thread>
 
+#include "common/system/executable.h"
 #include "common/testing/testing.h"
 #include "tray/commands/commands.h"
 
@@ -68,7 +69,7 @@ TEST(StartDetached, FailsForAProgramThatIsNotThere) {
 }
 
 TEST(ExecutablePath, NamesThisTestProgram) {
-  std::optional<std::string> path = executablePath();
+  std::optional<std::string> path = sys::ExecutablePath();
   ASSERT_TRUE(path);
   EXPECT_TRUE(std::filesystem::path(*path).is_absolute());
   EXPECT_THAT(*path, ::testing::EndsWith("/tellora_tray_commands_test"));

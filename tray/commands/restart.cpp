@@ -1,3 +1,4 @@
+#include "common/system/executable.h"
 #include "tray/commands/commands.h"
 #include "tray/commands/process.h"
 #include "tray/common/transaction_id.h"
@@ -13,7 +14,7 @@ constexpr const char* kRestartArgument = "Restarted Tellora Tray";
 
 RestartSystem systemRestart() {
   return RestartSystem{
-      .findExecutable = executablePath,
+      .findExecutable = sys::ExecutablePath,
       .start = [](const std::string& program, const std::vector<std::string>& args) -> Status {
         Result<pid_t> started = startDetached(program, args);
         if (!started) return Fail(started.error());

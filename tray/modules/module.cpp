@@ -7,7 +7,7 @@
 #include <string>
 #include <system_error>
 
-#include "tray/commands/process.h"
+#include "common/system/executable.h"
 
 namespace tellora::tray::modules {
 
@@ -21,7 +21,7 @@ std::string LoaderError() {
 }
 
 Result<fs::path> ProgramFolder() {
-  const std::optional<std::string> program = commands::executablePath();
+  const std::optional<std::string> program = sys::ExecutablePath();
   if (!program) return Fail("cannot find the running program");
   return fs::path(*program).parent_path();
 }

@@ -3,11 +3,11 @@
 #include <array>
 #include <string_view>
 
-#include "tray/commands/process.h"
+#include "common/system/executable.h"
 
-namespace tellora::tray::commands {
+namespace tellora::sys {
 
-std::optional<std::string> executablePath() {
+std::optional<std::string> ExecutablePath() {
   std::array<char, 4096> buffer{};
   ssize_t length = ::readlink("/proc/self/exe", buffer.data(), buffer.size());
   if (length <= 0 || static_cast<std::size_t>(length) >= buffer.size()) return std::nullopt;
@@ -18,4 +18,4 @@ std::optional<std::string> executablePath() {
   return path;
 }
 
-}  // namespace tellora::tray::commands
+}  // namespace tellora::sys

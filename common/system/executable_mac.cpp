@@ -5,9 +5,9 @@
 #include <cstdint>
 #include <cstring>
 
-#include "tray/commands/process.h"
+#include "common/system/executable.h"
 
-namespace tellora::tray::commands {
+namespace tellora::sys {
 
 namespace {
 
@@ -20,7 +20,7 @@ const std::string kStartFolder = [] {
 
 }  // namespace
 
-std::optional<std::string> executablePath() {
+std::optional<std::string> ExecutablePath() {
   std::uint32_t size = 0;
   ::_NSGetExecutablePath(nullptr, &size);
   std::string path(size, '\0');
@@ -33,4 +33,4 @@ std::optional<std::string> executablePath() {
   return kStartFolder + "/" + path;
 }
 
-}  // namespace tellora::tray::commands
+}  // namespace tellora::sys
