@@ -13,8 +13,8 @@
 #include "bench/bench_keys.h"
 #include "bench/corpus.h"
 #include "bench/list_reply.h"
-#include "model/tellora/ui_event.h"
 #include "common/system/durable_file.h"
+#include "model/tellora/ui_event.h"
 #include "plugin/queue/queue_file.h"
 
 namespace tellora::bench {

@@ -8,5 +8,5 @@ extern "C" __attribute__((visibility("default"))) void tellora_tray_download_fil
   *result = tellora::tray::config::CurlDownloadFile(url, fileName);
 }
 
-static_assert(std::is_same_v<decltype(&tellora_tray_download_file),
-                             tellora::tray::config::DownloadEntry>);
+static_assert(
+    std::is_same_v<decltype(&tellora_tray_download_file), tellora::tray::config::DownloadEntry>);

@@ -5,8 +5,8 @@
 
 #include <filesystem>
 
-#include "tray/window/mock_window_layer.h"
 #include "tray/resources/resource_test_folders.h"
+#include "tray/window/mock_window_layer.h"
 
 namespace tellora::tray::resources {
 namespace {

@@ -2,7 +2,6 @@
 // this process: the layer records what would reach the clipboard.
 #include <gtest/gtest.h>
 
-
 #include "tray/src/tray_run_support.h"
 
 namespace tellora::tray::app {

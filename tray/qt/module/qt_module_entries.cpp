@@ -9,7 +9,7 @@ using tellora::tray::window::ImageCodec;
 using tellora::tray::window::WindowLayer;
 
 extern "C" __attribute__((visibility("default"))) WindowLayer* tellora_tray_qt_layer(int* argc,
-                                                                                    char** argv) {
+                                                                                     char** argv) {
   return new tellora::tray::qt::QtWindowLayer(*argc, argv);
 }
 
