@@ -2,7 +2,7 @@
 # one test binary per component, every program in build/bin.
 include_guard(GLOBAL)
 
-set(TELLORA_WARNINGS -Wall -Wextra -Wpedantic -Werror)
+set(TELLORA_WARNINGS -Wall -Wextra -Wpedantic -Wshadow -Werror)
 # GCC 12 at -O3 warns falsely about overlapping copies inside std::string's operator+
 # (GCC bug 105329), which would stop release builds.
 if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_GREATER_EQUAL 12)
@@ -12,6 +12,12 @@ endif()
 # Tests run the libraries' optimised code; their own code, mostly test-framework macros, is
 # compiled without optimisation, which more than halves the time it takes.
 set(TELLORA_TEST_OPTIONS -O0)
+
+# gold links in half the time of the default linker; the tests alone are some eighty programs.
+find_program(TELLORA_GOLD ld.gold)
+if(TELLORA_GOLD AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+  add_link_options(-fuse-ld=gold)
+endif()
 
 # A compiler cache, when one is installed, makes rebuilds of unchanged files free. The
 # sloppiness lets it cache files built with precompiled headers.

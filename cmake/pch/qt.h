@@ -3,7 +3,6 @@
 #pragma once
 
 #include <QtWidgets>
-
 #include <functional>
 #include <memory>
 #include <optional>

@@ -62,7 +62,7 @@ INSTANTIATE_TEST_SUITE_P(
              "tellora_plugin.log",
              "dir"},
         Case{"NoArguments", {}, 1, 2, "../tellora_plugin_cfg.json", "tellora_plugin.log", ""}),
-    [](const testing::TestParamInfo<Case>& info) { return info.param.name; });
+    [](const testing::TestParamInfo<Case>& test) { return test.param.name; });
 
 }  // namespace
 }  // namespace tellora::clar

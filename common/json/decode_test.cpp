@@ -124,7 +124,7 @@ INSTANTIATE_TEST_SUITE_P(
              }},
         Case{"NullReachesOwnConversions", R"({"raw":null})",
              [](Outer& o) { o.RawValue.text = "null"; }}),
-    [](const testing::TestParamInfo<Case>& info) { return info.param.name; });
+    [](const testing::TestParamInfo<Case>& test) { return test.param.name; });
 
 struct ErrorCase {
   std::string name;
@@ -176,7 +176,7 @@ INSTANTIATE_TEST_SUITE_P(
                   "cannot decode number into field strict: type must be string, but is number"},
         ErrorCase{"FirstErrorWins", R"({"in":{"name":1},"count":"x"})",
                   "cannot decode number into field in.name of type text"}),
-    [](const testing::TestParamInfo<ErrorCase>& info) { return info.param.name; });
+    [](const testing::TestParamInfo<ErrorCase>& test) { return test.param.name; });
 
 TEST(ParseFirstValue, MalformedOrMissingJsonIsAnError) {
   for (std::string text : {"", "   ", R"({"count":)", "{'a':1}", "nope"}) {

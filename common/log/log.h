@@ -54,19 +54,19 @@ using Clock = std::function<std::chrono::system_clock::time_point()>;
 
 // A message format plus the place that logged it.
 struct Format {
-  Format(const char* text, SourceLocation where = SourceLocation::current())
-      : text(text), where(where) {}
-  Format(std::string_view text, SourceLocation where = SourceLocation::current())
-      : text(text), where(where) {}
-  Format(const std::string& text, SourceLocation where = SourceLocation::current())
-      : text(text), where(where) {}
+  Format(const char* format, SourceLocation caller = SourceLocation::current())
+      : text(format), where(caller) {}
+  Format(std::string_view format, SourceLocation caller = SourceLocation::current())
+      : text(format), where(caller) {}
+  Format(const std::string& format, SourceLocation caller = SourceLocation::current())
+      : text(format), where(caller) {}
   std::string_view text;
   SourceLocation where;
 };
 
 // The caller named by an entry of the WithLevel families.
 struct CallSite {
-  CallSite(SourceLocation where) : where(where) {}  // NOLINT: converts on purpose
+  CallSite(SourceLocation caller) : where(caller) {}  // NOLINT: converts on purpose
   SourceLocation where;
 };
 

@@ -19,14 +19,14 @@ namespace tellora::namedpipes {
 // Each socket has an I/O context of its own: all I/O here is synchronous, and the context
 // must outlive the socket, which a shared one would make hard to guarantee.
 struct Connection::State {
-  explicit State(std::string path) : path(std::move(path)) {}
+  explicit State(std::string socketPath) : path(std::move(socketPath)) {}
   std::string path;  // the socket's path, for error texts
   boost::asio::io_context io;
   Connection::Socket socket{io};
 };
 
 struct Listener::State {
-  explicit State(std::string path) : path(std::move(path)) {}
+  explicit State(std::string socketPath) : path(std::move(socketPath)) {}
   const std::string path;
   boost::asio::io_context io;
   boost::asio::local::stream_protocol::acceptor acceptor{io};

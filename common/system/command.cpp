@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <utility>
 
+#include "common/system/spawn_setup.h"
 #include "common/system/system_error.h"
 #include "common/system/unique_fd.h"
 
@@ -85,45 +86,19 @@ Status Outcome(const std::string& command, int status, std::string errText) {
   return Fail(text);
 }
 
-// The child starts with no blocked signals and the usual dispositions of the
-// signals a server tends to block or ignore, whatever this process did with them.
-struct SpawnSetup {
-  posix_spawn_file_actions_t actions;
-  posix_spawnattr_t attributes;
-  SpawnSetup() {
-    ::posix_spawn_file_actions_init(&actions);
-    ::posix_spawnattr_init(&attributes);
-    sigset_t none, defaults;
-    sigemptyset(&none);
-    sigemptyset(&defaults);
-    for (int signal : {SIGPIPE, SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGCHLD}) {
-      sigaddset(&defaults, signal);
-    }
-    ::posix_spawnattr_setsigmask(&attributes, &none);
-    ::posix_spawnattr_setsigdefault(&attributes, &defaults);
-    ::posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
-  }
-  ~SpawnSetup() {
-    ::posix_spawnattr_destroy(&attributes);
-    ::posix_spawn_file_actions_destroy(&actions);
-  }
-  SpawnSetup(const SpawnSetup&) = delete;
-  SpawnSetup& operator=(const SpawnSetup&) = delete;
-};
-
 Result<pid_t> Spawn(const std::filesystem::path& program, const std::vector<std::string>& args,
                     const Pipe& out, const Pipe& err) {
   SpawnSetup setup;
-  ::posix_spawn_file_actions_addopen(&setup.actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-  ::posix_spawn_file_actions_adddup2(&setup.actions, out.write.Get(), STDOUT_FILENO);
-  ::posix_spawn_file_actions_adddup2(&setup.actions, err.write.Get(), STDERR_FILENO);
+  setup.OpenNull(STDIN_FILENO, O_RDONLY);
+  setup.Duplicate(out.write.Get(), STDOUT_FILENO);
+  setup.Duplicate(err.write.Get(), STDERR_FILENO);
   std::vector<std::string> argvText{program.string()};
   argvText.insert(argvText.end(), args.begin(), args.end());
   std::vector<char*> argv;
   for (std::string& arg : argvText) argv.push_back(arg.data());
   argv.push_back(nullptr);
   pid_t pid = 0;
-  int failed = ::posix_spawn(&pid, argvText[0].c_str(), &setup.actions, &setup.attributes,
+  int failed = ::posix_spawn(&pid, argvText[0].c_str(), setup.Actions(), setup.Attributes(),
                              argv.data(), environ);
   if (failed != 0) return Fail(SystemError("fork/exec", program.string(), failed));
   return pid;

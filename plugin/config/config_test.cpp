@@ -89,7 +89,7 @@ INSTANTIATE_TEST_SUITE_P(
                                With([](Config& c) { c.LogLevel = log::kInfo; })},
                       ReadCase{"UnknownLevelIsInfo", R"({"logLevel": "loud"})",
                                With([](Config& c) { c.LogLevel = log::kInfo; })}),
-    [](const ::testing::TestParamInfo<ReadCase>& info) { return info.param.name; });
+    [](const ::testing::TestParamInfo<ReadCase>& test) { return test.param.name; });
 
 TEST(ReadConfigFailure, LogsAndReturnsTheError) {
   struct Case {

@@ -185,8 +185,8 @@ TEST_P(InstallTelloraTrayTest, DecidesFromTheBundleOnDisk) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, InstallTelloraTrayTest, ::testing::ValuesIn(kCases),
-                         [](const auto& info) {
-                           std::string name = info.param.name;
+                         [](const auto& test) {
+                           std::string name = test.param.name;
                            for (char& ch : name) ch = std::isalnum(ch) ? ch : '_';
                            return name;
                          });

@@ -88,8 +88,8 @@ Result<QueueState> DecodeQueueFile(std::string_view text) {
   QueueState state;
   state.UserMapping = std::move(form.UserMapping);
   state.FutureMessages = std::move(form.FutureMessages);
-  for (auto& [text, message] : form.MessageMap) {
-    auto key = KeyNumber(text);
+  for (auto& [keyText, message] : form.MessageMap) {
+    auto key = KeyNumber(keyText);
     if (!key) return Fail(key.error());
     state.MessageMap.insert_or_assign(*key, std::move(message));
   }

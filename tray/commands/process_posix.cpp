@@ -9,6 +9,7 @@
 #include <system_error>
 #include <thread>
 
+#include "common/system/spawn_setup.h"
 #include "tray/commands/commands.h"
 #include "tray/commands/process.h"
 
@@ -18,40 +19,6 @@ namespace tellora::tray::commands {
 
 namespace {
 
-class SpawnSetup {
- public:
-  SpawnSetup() {
-    ::posix_spawn_file_actions_init(&actions_);
-    ::posix_spawnattr_init(&attributes_);
-    for (int fd : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO}) {
-      ::posix_spawn_file_actions_addopen(&actions_, fd, "/dev/null",
-                                         fd == STDIN_FILENO ? O_RDONLY : O_WRONLY, 0);
-    }
-    sigset_t none, defaults;
-    sigemptyset(&none);
-    sigemptyset(&defaults);
-    for (int signal : {SIGPIPE, SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGCHLD}) {
-      sigaddset(&defaults, signal);
-    }
-    ::posix_spawnattr_setsigmask(&attributes_, &none);
-    ::posix_spawnattr_setsigdefault(&attributes_, &defaults);
-    ::posix_spawnattr_setflags(&attributes_, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
-  }
-  ~SpawnSetup() {
-    ::posix_spawnattr_destroy(&attributes_);
-    ::posix_spawn_file_actions_destroy(&actions_);
-  }
-  SpawnSetup(const SpawnSetup&) = delete;
-  SpawnSetup& operator=(const SpawnSetup&) = delete;
-
-  const posix_spawn_file_actions_t* Actions() const { return &actions_; }
-  const posix_spawnattr_t* Attributes() const { return &attributes_; }
-
- private:
-  posix_spawn_file_actions_t actions_;
-  posix_spawnattr_t attributes_;
-};
-
 Result<pid_t> spawnProgram(const std::string& program, const std::vector<std::string>& args) {
   if (program.empty()) return Fail("exec: no command");
   std::vector<std::string> argvText{program};
@@ -59,7 +26,10 @@ Result<pid_t> spawnProgram(const std::string& program, const std::vector<std::st
   std::vector<char*> argv;
   for (std::string& arg : argvText) argv.push_back(arg.data());
   argv.push_back(nullptr);
-  SpawnSetup setup;
+  sys::SpawnSetup setup;
+  for (int fd : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO}) {
+    setup.OpenNull(fd, fd == STDIN_FILENO ? O_RDONLY : O_WRONLY);
+  }
   pid_t pid = 0;
   int failed = ::posix_spawnp(&pid, program.c_str(), setup.Actions(), setup.Attributes(),
                               argv.data(), environ);

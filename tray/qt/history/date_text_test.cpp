@@ -50,7 +50,7 @@ INSTANTIATE_TEST_SUITE_P(
                                kMidnight + 1999, QStringLiteral("00:00")},
                       DateCase{"JustBeforeMidnightIsTheEarlierDay", QLocale::UnitedKingdom,
                                kMidnight - 999, QStringLiteral("9 Oct")}),
-    [](const ::testing::TestParamInfo<DateCase>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<DateCase>& test) { return std::string(test.param.name); });
 
 TEST(DayMonthFormat, FollowsTheOrderOfTheLocalesShortDate) {
   EXPECT_EQ(dayMonthFormat(QLocale(QLocale::English, QLocale::UnitedKingdom)), "d MMM");

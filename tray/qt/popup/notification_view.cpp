@@ -49,9 +49,11 @@ void NotificationView::setReplyOn(const std::string& id, const QImage& replyIcon
     grid()->removeWidget(replyField_);
     replyField_->deleteLater();
   }
-  replyField_ = new NotificationReply(popupWindow(), [this](std::string id, std::string text) {
-    if (callbacks().warningReply) callbacks().warningReply(std::move(id), std::move(text));
-  });
+  replyField_ =
+      new NotificationReply(popupWindow(), [this](std::string messageID, std::string text) {
+        if (callbacks().warningReply)
+          callbacks().warningReply(std::move(messageID), std::move(text));
+      });
   replyField_->setMessageID(id);
   replyField_->setReplyFont(style().replyFont);
   if (withOptions_) replyField_->addOptions(options, false);
