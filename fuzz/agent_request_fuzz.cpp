@@ -18,10 +18,10 @@ namespace {
 struct Plugin {
   log::LogPtr log = FormattingLog();
   plugin::config::ConfigPtr config = [] {
-    auto config = std::make_shared<plugin::config::Config>();
-    config->PluginPath = {"/shutdown", "/refreshConfig", "/sendMessage", "/closeNotification"};
-    config->BrokerPath.BrokerErrorsPath = "/broker-errors";
-    return config;
+    auto fresh = std::make_shared<plugin::config::Config>();
+    fresh->PluginPath = {"/shutdown", "/refreshConfig", "/sendMessage", "/closeNotification"};
+    fresh->BrokerPath.BrokerErrorsPath = "/broker-errors";
+    return fresh;
   }();
 };
 
