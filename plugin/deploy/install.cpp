@@ -22,7 +22,6 @@ constexpr std::size_t kMaxVersionSize = 64 * 1024;
 // One installation under way: its settings and the places they name.
 struct Run {
   const Installation& with;
-  log::Log& log;
   std::string txn;
   OSConfig os;
   std::string zip;
@@ -34,27 +33,27 @@ Result<std::string> readInstalledVersion(const std::string& dstPath) {
 }
 
 Result<InstallResult> installFully(Run& in, bool dstMissing) {
-  in.log.Info(in.txn, "InstallTelloraTray - performing full installation");
+  in.with.log.Info(in.txn, "InstallTelloraTray - performing full installation");
   if (dstMissing) {
     if (auto made = makeDirs(in.os.DstPath, kFolderMode); !made) {
       return Fail(Error::Wrap(made.error(), "os.MkdirAll(dstPath, 0755)"));
     }
   }
-  (void)killProcesses(in.os.ExeFilePath, in.with.processes, in.with.manager, in.log);
+  (void)killProcesses(in.os.ExeFilePath, in.with.processes, in.with.manager, in.with.log);
   if (auto extracted = extractArchive(in.zip, in.os.DstPath, true); !extracted) {
     return Fail(extracted.error());
   }
-  in.with.addToAutorun(in.log);
+  in.with.addToAutorun(in.with.log);
   return InstallResult::kInstalled;
 }
 
 Result<InstallResult> replaceInstalled(Run& in) {
-  in.log.Info(in.txn, "InstallTelloraTray - replacing files");
-  (void)killProcesses(in.os.ExeFilePath, in.with.processes, in.with.manager, in.log);
+  in.with.log.Info(in.txn, "InstallTelloraTray - replacing files");
+  (void)killProcesses(in.os.ExeFilePath, in.with.processes, in.with.manager, in.with.log);
   if (auto replaced = replaceFiles(in.zip, in.os.DstPath, in.os.ExeFilePath); !replaced) {
     return Fail(replaced.error());
   }
-  in.with.addToAutorun(in.log);
+  in.with.addToAutorun(in.with.log);
   removeBakFiles(in.os.DstPath);
   return InstallResult::kUpdated;
 }
@@ -73,7 +72,7 @@ Result<InstallResult> install(Run& in) {
     different = *compared;
   }
   if (different) return replaceInstalled(in);
-  in.with.addToAutorun(in.log);
+  in.with.addToAutorun(in.with.log);
   return InstallResult::kCurrent;
 }
 
@@ -81,13 +80,12 @@ Result<InstallResult> install(Run& in) {
 
 Result<InstallResult> installTelloraTray(const Installation& installation) {
   Run in{.with = installation,
-         .log = installation.log,
          .txn = app::TransactionID(),
          .os = getOSConfig(installation.cfg.TelloraTray),
          .zip = joinPath(installation.baseFolder, installation.cfg.TelloraTray.ZipFileName)};
-  in.log.Info(in.txn, "Started InstallTelloraTray");
+  in.with.log.Info(in.txn, "Started InstallTelloraTray");
   auto result = install(in);
-  in.log.Info(in.txn, "Finished InstallTelloraTray");
+  in.with.log.Info(in.txn, "Finished InstallTelloraTray");
   return result;
 }
 
