@@ -5,6 +5,8 @@
 // - Close ends the channel: receivers still get every buffered value, then nullopt; sending on
 //   a closed channel returns false and drops the value; closing twice does nothing. Senders
 //   blocked when the channel closes return false.
+// - Every blocking receive has a form that takes a std::stop_token and returns nullopt as
+//   soon as a stop is requested: a task waits for its work and its stop in one call.
 // - To wait on several channels at once, see select.h.
 //
 // Thread-safe: every operation may be called from any thread. A Chan is neither copied nor
@@ -20,6 +22,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <stop_token>
 #include <utility>
 
 #include "common/chan/waiter.h"
@@ -48,6 +51,11 @@ class Chan {
 
   // The next value; nullopt once the channel is closed and drained.
   std::optional<T> Receive() { return ReceiveWithin(detail::Waiter::Deadline{}, true); }
+  // The next value; nullopt once the channel is closed and drained or `stop` is requested
+  // (a requested stop wins over a waiting value).
+  std::optional<T> Receive(std::stop_token stop) {
+    return ReceiveWithin(detail::Waiter::Deadline{}, true, std::move(stop));
+  }
   // The next value if one is ready now (or a sender is waiting).
   std::optional<T> TryReceive() { return ReceiveWithin(detail::Waiter::Deadline{}, false); }
   // nullopt when nothing arrived by `deadline` or the channel is closed and drained; Closed()
@@ -72,7 +80,8 @@ class Chan {
   friend class detail::Selector;
   enum class Poll { kEmpty, kValue, kClosed };
 
-  std::optional<T> ReceiveWithin(detail::Waiter::Deadline deadline, bool wait);
+  std::optional<T> ReceiveWithin(detail::Waiter::Deadline deadline, bool wait,
+                                 std::stop_token stop = {});
   // The helpers below run with mu_ held.
   Poll TakeLocked(std::optional<T>& out);
   bool OfferLocked(T& value);
@@ -121,15 +130,17 @@ bool Chan<T>::TrySend(T value) {
 }
 
 template <class T>
-std::optional<T> Chan<T>::ReceiveWithin(detail::Waiter::Deadline deadline, bool wait) {
+std::optional<T> Chan<T>::ReceiveWithin(detail::Waiter::Deadline deadline, bool wait,
+                                        std::stop_token stop) {
   std::optional<T> out;
+  if (stop.stop_requested()) return out;
   std::unique_lock lock(mu_);
   if (TakeLocked(out) != Poll::kEmpty || !wait) return out;
   detail::Waiter waiter;
   detail::ParkedReceiver<T> parked{&waiter, 0, &out};
   receivers_.push_back(&parked);
   lock.unlock();
-  if (waiter.Wait(deadline) == detail::Waiter::kTimedOut) {
+  if (waiter.Wait(deadline, std::move(stop)) < 0) {  // timed out or stopped
     lock.lock();
     Forget(&parked);
   }

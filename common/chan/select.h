@@ -1,7 +1,8 @@
 // Waiting on several channels at once.
 //
-//   auto got = Select(RecvCase(stop), RecvCase(reload), RecvCase(inbound));
-//   switch (got.index()) { case 0: ...; case 1: ... std::get<1>(got) ... }
+//   while (auto got = Select(stop, RecvCase(reload), RecvCase(inbound))) {
+//     switch (got->index()) { case 0: ...; case 1: ... std::get<1>(*got) ... }
+//   }
 //
 // The result is a Selected<T...>: its index() names the case that was ready and the
 // alternative holds that case's value, or nullopt when that channel is closed and drained (a
@@ -14,6 +15,7 @@
 #include <chrono>
 #include <memory>
 #include <optional>
+#include <stop_token>
 #include <variant>
 
 #include "common/chan/chan.h"
@@ -28,6 +30,13 @@ using Selected = std::variant<std::optional<T>...>;
 template <class... T>
 Selected<T...> Select(RecvCase<T>... cases) {
   return *detail::Selector<T...>(cases...).Run(detail::Waiter::Deadline{}, true);
+}
+
+// Blocks until one case is ready; nullopt as soon as `stop` is requested (a requested stop
+// wins over ready cases). The way a task waits for its work and its stop at once.
+template <class... T>
+std::optional<Selected<T...>> Select(std::stop_token stop, RecvCase<T>... cases) {
+  return detail::Selector<T...>(cases...).Run(detail::Waiter::Deadline{}, true, std::move(stop));
 }
 
 // nullopt when no case is ready now.

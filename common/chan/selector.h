@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <mutex>
 #include <optional>
+#include <stop_token>
 #include <tuple>
 #include <type_traits>
 #include <utility>
@@ -25,8 +26,10 @@ class Selector {
 
   explicit Selector(RecvCase<T>... cases) : chans_{cases.chan...} {}
 
-  // nullopt when no case was ready by `deadline`, or at once when `wait` is false.
-  std::optional<Result> Run(Waiter::Deadline deadline, bool wait) {
+  // nullopt when no case was ready by `deadline` or `stop` was requested, or at once when
+  // `wait` is false.
+  std::optional<Result> Run(Waiter::Deadline deadline, bool wait, std::stop_token stop = {}) {
+    if (stop.stop_requested()) return std::nullopt;
     LockSet locks(Mutexes());
     for (std::size_t index : RandomOrder(sizeof...(T))) {
       if (OnCase(index, [this](auto I) { return Ready<I>(); })) return Take(index);
@@ -35,11 +38,11 @@ class Selector {
     Waiter waiter;
     ForEachCase([&](auto I) { Park<I>(waiter); });
     locks.Unlock();
-    int outcome = waiter.Wait(deadline);
+    int outcome = waiter.Wait(deadline, std::move(stop));
     // Parked receivers point at this frame: every channel must forget them before returning.
     locks.Lock();
     ForEachCase([this](auto I) { std::get<I>(chans_)->Forget(&std::get<I>(parked_)); });
-    if (outcome == Waiter::kTimedOut) return std::nullopt;
+    if (outcome < 0) return std::nullopt;  // timed out or stopped
     return Take(static_cast<std::size_t>(outcome));
   }
 

@@ -1,13 +1,14 @@
 // Internal to the channel: one blocked Send, Receive or Select parks on a Waiter.
 // A Waiter is claimed exactly once, by the first of: a channel that hands it a value,
-// a channel that closes, or its own deadline. Thread-safe; the owner keeps it alive until
-// its wait returns and every channel has forgotten it.
+// a channel that closes, its own deadline, or a stop request on the token it waits with.
+// Thread-safe; the owner keeps it alive until its wait returns and every channel has forgotten it.
 #pragma once
 
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
 #include <optional>
+#include <stop_token>
 
 namespace tellora::detail {
 
@@ -16,6 +17,7 @@ class Waiter {
   using Deadline = std::optional<std::chrono::steady_clock::time_point>;
   static constexpr int kWaiting = -1;
   static constexpr int kTimedOut = -2;
+  static constexpr int kStopped = -3;
 
   // Claims the waiter for `outcome` (>= 0) and runs `deliver` before the owner can wake.
   // False when another party claimed it first; `deliver` is then not run.
@@ -30,8 +32,9 @@ class Waiter {
     return true;
   }
 
-  // Blocks until claimed; at the deadline claims itself with kTimedOut. Returns the outcome.
-  int Wait(Deadline deadline);
+  // Blocks until claimed; at the deadline claims itself with kTimedOut, on a stop request
+  // with kStopped. Returns the outcome.
+  int Wait(Deadline deadline, std::stop_token stop = {});
 
  private:
   std::mutex mu_;

@@ -27,11 +27,7 @@ std::string FolderOf(const std::string& file_name) {
 RotatingFile::RotatingFile(RotatingFileOptions options) : options_(std::move(options)) {}
 
 RotatingFile::~RotatingFile() {
-  {
-    std::lock_guard lock(cleaner_mu_);
-    stopping_ = true;
-  }
-  cleaner_cv_.notify_all();
+  cleaner_.request_stop();  // wakes its wait; a cleaning already asked for is still done
   if (cleaner_.joinable()) cleaner_.join();
   std::lock_guard lock(mu_);
   CloseLocked();
@@ -133,7 +129,7 @@ void RotatingFile::RequestCleaning() {
   clean_pending_ = true;
   if (!cleaner_.joinable()) {
     try {
-      cleaner_ = std::thread([this] { CleanerLoop(); });
+      cleaner_ = std::jthread([this](std::stop_token stop) { CleanerLoop(stop); });
     } catch (const std::system_error&) {
       clean_pending_ = false;  // no thread to spare now; the next rotation asks again
     }
@@ -146,10 +142,10 @@ void RotatingFile::WaitIdle() {
   cleaner_cv_.wait(lock, [this] { return !clean_pending_ && !cleaning_; });
 }
 
-void RotatingFile::CleanerLoop() {
+void RotatingFile::CleanerLoop(std::stop_token stop) {
   std::unique_lock lock(cleaner_mu_);
   while (true) {
-    cleaner_cv_.wait(lock, [this] { return clean_pending_ || stopping_; });
+    cleaner_cv_.wait(lock, stop, [this] { return clean_pending_; });
     if (!clean_pending_) return;  // stopping with nothing left to do
     clean_pending_ = false;
     cleaning_ = true;

@@ -63,7 +63,7 @@ class RotatingFile final : public Writer {
   // Backup work: runs on the cleaner thread.
   void CleanBackups();
   void RequestCleaning();
-  void CleanerLoop();
+  void CleanerLoop(std::stop_token stop);
 
   const RotatingFileOptions options_;
 
@@ -72,11 +72,10 @@ class RotatingFile final : public Writer {
   std::int64_t size_ = 0;  // guarded by mu_
 
   std::mutex cleaner_mu_;
-  std::condition_variable cleaner_cv_;
+  std::condition_variable_any cleaner_cv_;
   bool clean_pending_ = false;  // guarded by cleaner_mu_
   bool cleaning_ = false;       // guarded by cleaner_mu_
-  bool stopping_ = false;       // guarded by cleaner_mu_
-  std::thread cleaner_;         // started on the first request
+  std::jthread cleaner_;        // started on the first request; stopped by the destructor
 };
 
 }  // namespace tellora::log

@@ -13,20 +13,13 @@ constexpr auto kAgentDialLimit = std::chrono::minutes(1);
 constexpr const char* kTrayEventsBrokerPath = "/tellora";
 }  // namespace
 
-void TelloraServer::startClient(syncflag::StopQueue stop) {
+void TelloraServer::startClient(std::stop_token stop) {
   Logger->Info(app::TransactionID(), "startClient");
-  for (bool running = true; running;) {
-    auto ready = Select(RecvCase(*stop), RecvCase(*ReloadChan), RecvCase(*UIInMessageChan));
-    switch (ready.index()) {
-      case 0:
-        running = false;
-        break;
-      case 1:
-        refreshTrayConfig();
-        break;
-      case 2:
-        if (auto& batch = std::get<2>(ready)) forwardTrayEvents(*batch);
-        break;
+  while (auto ready = Select(stop, RecvCase(*ReloadChan), RecvCase(*UIInMessageChan))) {
+    if (ready->index() == 0) {
+      refreshTrayConfig();
+    } else if (auto& batch = std::get<1>(*ready)) {
+      forwardTrayEvents(*batch);
     }
   }
   Logger->Info(app::TransactionID(), "Main Context has been cancelled. Stopping startClient");

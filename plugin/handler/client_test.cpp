@@ -81,15 +81,15 @@ class Client : public ::testing::Test {
 
   // Runs the client until everything queued so far is handled.
   void RunClientOverQueuedWork() {
-    auto stop = flag_.Subscribe();
-    std::thread client([&] { server_->startClient(stop); });
+    std::stop_source stop;  // a stop is for good: each run gets its own
+    std::jthread client([&] { server_->startClient(stop.get_token()); });
     while (server_->UIInMessageChan->Size() > 0 || server_->ReloadChan->Size() > 0) {
       std::this_thread::yield();
     }
     // The last item was taken; a second batch round-trips behind it before we stop.
     server_->UIInMessageChan->Send("[]");
     while (server_->UIInMessageChan->Size() > 0) std::this_thread::yield();
-    flag_.Set();
+    stop.request_stop();
     client.join();
   }
 

@@ -18,11 +18,11 @@ constexpr auto kPauseAfterAcceptFailure = std::chrono::milliseconds(100);
 }  // namespace
 
 int TelloraServer::Process(namedpipes::Listener& listener) {
-  // Each task holds its count and its stop queue from before it starts, so a
-  // shutdown that comes at once still waits for it and still reaches it.
+  // Each task holds its count from before it starts, so a shutdown that comes
+  // at once still waits for it; the flag's token reaches it whenever it starts.
   GlobalWait.Add();
-  std::jthread client([this, stop = Flag.Subscribe()] {
-    startClient(stop);
+  std::jthread client([this] {
+    startClient(Flag.Token());
     GlobalWait.Done();
   });
   GlobalWait.Add();

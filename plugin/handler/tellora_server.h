@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <stop_token>
 #include <string>
 #include <vector>
 
@@ -57,10 +58,10 @@ struct TelloraServer {
   // Queues a "refreshConfig" event for the trays.
   Status sendUICfgReloadEvent();
 
-  // The agent-bound client: drains the reload and tray-inbound queues until a
-  // token arrives on `stop`, recording reply codes and forwarding every batch
-  // of tray events to the agent.
-  void startClient(syncflag::StopQueue stop);
+  // The agent-bound client: drains the reload and tray-inbound queues until
+  // `stop` is requested, recording reply codes and forwarding every batch of
+  // tray events to the agent.
+  void startClient(std::stop_token stop);
   // One request to the agent on a new connection; the body is dropped when
   // the agent can't be reached.
   void sendRequestToAgent(const std::string& body, const std::vector<std::string>& headers);

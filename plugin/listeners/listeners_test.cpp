@@ -175,17 +175,16 @@ TEST_F(Listeners, TwoReloadsLeaveOneTokenWaiting) {
 TEST_F(Listeners, ShutdownRemovesTheTrayOnlyForAnUninstall) {
   auto deployment = std::make_shared<deploy::test_support::FakeDeployment>();
   deployment->uninstallResult = Fail("tray busy");  // its outcome must not change the answer
-  syncflag::Flag flag;
   syncflag::WaitGroup wait;
-  auto stop = flag.Subscribe();
-  Shutdown listener(log_, flag, wait, queue_, deployment);
   for (const char* reason : {"", "Agent-Restart", "x Agent-Uninstall y"}) {
+    syncflag::Flag flag;
+    Shutdown listener(log_, flag, wait, queue_, deployment);
     protocol::Request request;
     if (*reason) request.Headers.SetKeyValue(protocol::kShutdownReason, reason);
     auto response = listener.Handle(request);
     ASSERT_TRUE(response.has_value());
     EXPECT_EQ(*response->Body, "STOP NOW");
-    EXPECT_TRUE(stop->TryReceive().has_value()) << "the flag was set";
+    EXPECT_TRUE(flag.IsSet()) << reason;
   }
   EXPECT_EQ(deployment->uninstalls, 1);
 }

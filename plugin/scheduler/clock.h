@@ -6,9 +6,7 @@
 
 #include <chrono>
 #include <memory>
-
-#include "common/chan/chan.h"
-#include "plugin/syncflag/flag.h"
+#include <stop_token>
 
 namespace tellora::plugin::scheduler {
 
@@ -18,10 +16,9 @@ class Clock {
 
   virtual std::chrono::system_clock::time_point Now() = 0;
 
-  // Returns true once the wall clock has reached `due`, false as soon as `stop` gets a
-  // token or is closed.
-  virtual bool WaitUntil(std::chrono::system_clock::time_point due,
-                         Chan<syncflag::Token>& stop) = 0;
+  // Returns true once the wall clock has reached `due`, false as soon as `stop` is
+  // requested.
+  virtual bool WaitUntil(std::chrono::system_clock::time_point due, std::stop_token stop) = 0;
 };
 
 // The system's wall clock.

@@ -60,11 +60,13 @@ void Scheduler::Start() {
     Reject(plan.error());
     return;
   }
-  timer_ = std::thread([this, plan = std::move(*plan)] { RunTimer(plan.schedule, plan.firstRun); });
+  timer_ = std::jthread([this, plan = std::move(*plan)](std::stop_token stop) {
+    RunTimer(std::move(stop), plan.schedule, plan.firstRun);
+  });
 }
 
 void Scheduler::Stop() {
-  stop_.Close();
+  timer_.request_stop();
   if (timer_.joinable()) timer_.join();
   runs_.JoinAll();
 }
@@ -74,8 +76,8 @@ void Scheduler::Reject(const Error& error) {
   *out_ << fmt::Sprintf("error: %v\n", error) << std::flush;
 }
 
-void Scheduler::RunTimer(const Schedule& schedule, Time due) {
-  while (clock_->WaitUntil(due, stop_)) {
+void Scheduler::RunTimer(std::stop_token stop, const Schedule& schedule, Time due) {
+  while (clock_->WaitUntil(due, stop)) {
     runs_.Launch([logger = logger_, deployment = deployment_] { RunOnce(*deployment, *logger); });
     // From the later of the due time and now: a run is never repeated, and runs missed
     // while the computer slept are not made up.

@@ -15,14 +15,12 @@
 #include <ostream>
 #include <thread>
 
-#include "common/chan/chan.h"
 #include "common/log/log.h"
 #include "plugin/config/config.h"
 #include "plugin/deploy/deployment.h"
 #include "plugin/scheduler/clock.h"
 #include "plugin/scheduler/runs.h"
 #include "plugin/scheduler/schedule.h"
-#include "plugin/syncflag/flag.h"
 
 namespace tellora::plugin::scheduler {
 
@@ -49,16 +47,15 @@ class Scheduler {
 
  private:
   void Reject(const Error& error);
-  void RunTimer(const Schedule& schedule, Time due);
+  void RunTimer(std::stop_token stop, const Schedule& schedule, Time due);
 
   const log::LogPtr logger_;
   const config::ConfigPtr cfg_;
   const std::shared_ptr<deploy::Deployment> deployment_;
   const std::shared_ptr<Clock> clock_;
   std::ostream* const out_;
-  Chan<syncflag::Token> stop_{1};  // closed by Stop
-  std::thread timer_;              // touched by the owner only
-  Runs runs_;                      // launched on the timer thread, joined by Stop after it
+  std::jthread timer_;  // touched by the owner only; Stop requests its stop
+  Runs runs_;           // launched on the timer thread, joined by Stop after it
 };
 
 }  // namespace tellora::plugin::scheduler

@@ -4,6 +4,7 @@
 
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "common/testing/testing.h"
@@ -144,10 +145,10 @@ TEST(SchedulerTest, AScheduleThatCannotRunIsReportedOnceAndNothingRuns) {
 
 TEST(SchedulerTest, TheSystemClockWaitEndsOnStop) {
   auto clock = SystemClock();
-  Chan<syncflag::Token> stop(1);
-  EXPECT_TRUE(clock->WaitUntil(clock->Now() - 1s, stop)) << "already due";
-  stop.Close();
-  EXPECT_FALSE(clock->WaitUntil(clock->Now() + 24h, stop));
+  std::stop_source stop;
+  EXPECT_TRUE(clock->WaitUntil(clock->Now() - 1s, stop.get_token())) << "already due";
+  std::jthread stopper([&] { stop.request_stop(); });
+  EXPECT_FALSE(clock->WaitUntil(clock->Now() + 24h, stop.get_token()));
 
   // And a scheduler on the system clock stops while it waits for its first run.
   auto writer = std::make_shared<CapturingWriter>();

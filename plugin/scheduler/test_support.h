@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "common/chan/select.h"
+#include "common/chan/chan.h"
 #include "model/tellora/date_time.h"
 #include "plugin/scheduler/clock.h"
 #include "plugin/scheduler/schedule.h"
@@ -41,10 +41,10 @@ class FakeClock final : public Clock {
     return now_;
   }
 
-  bool WaitUntil(Time due, Chan<syncflag::Token>& stop) override {
+  bool WaitUntil(Time due, std::stop_token stop) override {
     waits_.Send(due);
     while (Now() < due) {
-      if (Select(RecvCase(stop), RecvCase(moved_)).index() == 0) return false;
+      if (!moved_.Receive(stop)) return false;
     }
     return true;
   }
@@ -63,10 +63,12 @@ class FakeClock final : public Clock {
   bool WaitPending() const { return waits_.Size() > 0; }
 
  private:
+  struct Moved {};
+
   std::mutex mu_;
   Time now_;  // guarded by mu_
   Chan<Time> waits_{Chan<Time>::kUnbounded};
-  Chan<syncflag::Token> moved_{Chan<syncflag::Token>::kUnbounded};
+  Chan<Moved> moved_{Chan<Moved>::kUnbounded};
 };
 
 }  // namespace tellora::plugin::scheduler::test_support

@@ -1,6 +1,7 @@
 #include "plugin/src/main_action.h"
 
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <memory>
 #include <optional>
@@ -8,6 +9,7 @@
 #include "common/chan/chan.h"
 #include "common/clar/service_init.h"
 #include "common/namedpipes/namedpipes.h"
+#include "common/system/signal_watcher.h"
 #include "plugin/app/process_values.h"
 #include "plugin/config/agent_core.h"
 #include "plugin/config/config.h"
@@ -16,7 +18,6 @@
 #include "plugin/queue/message_queue.h"
 #include "plugin/scheduler/scheduler.h"
 #include "plugin/src/agent_pipe.h"
-#include "plugin/src/interrupt_watcher.h"
 #include "plugin/src/positions.h"
 #include "plugin/syncflag/flag.h"
 #include "plugin/syncflag/wait_group.h"
@@ -89,7 +90,8 @@ Result<int> ExecuteMain(const std::vector<std::string>& args, const log::LogPtr&
   syncflag::WaitGroup globalWait;
   syncflag::Flag flag;
   FinalStep finalStep(flag, globalWait);
-  InterruptWatcher interrupts([&flag] { flag.Set(); });
+  // An interrupt stops the long-running tasks; the request server goes on answering.
+  sys::SignalWatcher interrupts(SIGINT, [&flag] { flag.Set(); });
 
   app::ProcessValues& values = app::Values();
   TakePositions(args, values);

@@ -1,33 +1,27 @@
-// The plugin's shutdown flag: an ordered list of stop queues.
+// The plugin's shutdown flag: one stop request shared by every long-running task.
 //
-// A long-running task that must end on shutdown subscribes and ends when a
-// token arrives on its stop queue. Set puts one token into every stop queue in
-// subscription order. Each queue has room for two tokens and its task takes
-// one and ends, and Set is called at most three times in the life of the
-// process, so Set never waits.
-// Thread-safety: Subscribe and Set may be called from any task; one lock of
-// the flag serializes them.
+// Each task runs on a std::jthread and makes every wait with the flag's token (a channel
+// receive, a Select or a pause; see common/chan), so Set reaches each of them at once,
+// whatever it waits for. Set may be called any number of times; only the first does
+// anything. The wait group (wait_group.h) is how the caller then waits for the tasks.
+// Thread-safety: Token and Set may be called from any task.
 #pragma once
 
-#include <memory>
-#include <mutex>
-#include <vector>
-
-#include "common/chan/chan.h"
+#include <stop_token>
 
 namespace tellora::plugin::syncflag {
 
+// The empty value of work queues that carry no data (the reload queue).
 struct Token {};
-using StopQueue = std::shared_ptr<Chan<Token>>;
 
 class Flag {
  public:
-  StopQueue Subscribe();
-  void Set();
+  std::stop_token Token() const { return source_.get_token(); }
+  void Set() { source_.request_stop(); }
+  bool IsSet() const { return source_.stop_requested(); }
 
  private:
-  std::mutex mutex_;
-  std::vector<StopQueue> queues_;  // guarded by mutex_
+  std::stop_source source_;
 };
 
 }  // namespace tellora::plugin::syncflag

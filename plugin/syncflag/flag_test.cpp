@@ -3,36 +3,46 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <thread>
+#include <vector>
 
+#include "common/chan/chan.h"
+#include "common/chan/stop_wait.h"
 #include "plugin/syncflag/wait_group.h"
 
 namespace tellora::plugin::syncflag {
 namespace {
 
-TEST(Flag, SetStopsEverySubscribedTask) {
+// Tasks waiting in each of the ways a task waits: on a channel, in a pause, and one that
+// takes its token only after the flag was set.
+TEST(Flag, SetEndsEveryWaitOfEveryTask) {
   Flag flag;
   WaitGroup running;
-  std::vector<std::thread> tasks;
-  for (int i = 0; i < 3; ++i) {
-    running.Add();
-    tasks.emplace_back([&running, stop = flag.Subscribe()] {
-      stop->Receive();
-      running.Done();
-    });
-  }
+  Chan<int> work(0);
+  std::vector<std::jthread> tasks;
+  running.Add(2);
+  tasks.emplace_back([&running, &work, stop = flag.Token()] {
+    EXPECT_EQ(work.Receive(stop), std::nullopt);
+    running.Done();
+  });
+  tasks.emplace_back([&running, stop = flag.Token()] {
+    EXPECT_TRUE(StopRequestedWithin(stop, std::chrono::hours(1)));
+    running.Done();
+  });
   flag.Set();
   running.Wait();
-  for (auto& task : tasks) task.join();
+  EXPECT_TRUE(flag.IsSet());
+  EXPECT_TRUE(flag.Token().stop_requested()) << "a task that starts late still sees the stop";
 }
 
-TEST(Flag, ThreeSetsNeverWaitEvenWhenNobodyListens) {
+TEST(Flag, SettingAgainChangesNothing) {
   Flag flag;
-  StopQueue stop = flag.Subscribe();
+  EXPECT_FALSE(flag.IsSet());
   flag.Set();
   flag.Set();
-  flag.Set();  // the queue is full: this one must not block
-  EXPECT_EQ(stop->Size(), 2u);
+  flag.Set();
+  EXPECT_TRUE(flag.IsSet());
 }
 
 TEST(WaitGroup, WaitReturnsOnlyWhenEveryCountIsGone) {

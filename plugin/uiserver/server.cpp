@@ -2,6 +2,7 @@
 #include <string>
 #include <vector>
 
+#include "common/chan/stop_wait.h"
 #include "plugin/app/process_values.h"
 #include "plugin/uiserver/uiserver.h"
 
@@ -17,8 +18,7 @@ Server::Server(std::shared_ptr<queue::MessageQueue> messageQueue,
                std::shared_ptr<Chan<std::string>> inMessageChan, std::uint16_t portNumber,
                syncflag::Flag& fl, log::LogPtr log,
                const std::optional<config::AgentCoreConfig>& agentCoreConfig, Options options)
-    // First, so that no token set from here on is missed.
-    : stop_(fl.Subscribe()),
+    : stop_(fl.Token()),
       address_{kLoopbackAddress, portNumber},
       options_(std::move(options)),
       services_{.messageQueue = std::move(messageQueue),
@@ -94,7 +94,7 @@ Server::Next Server::serve(DatagramSocket& socket) {
   ReplyCache cache;
   RefusalLog refusals(services_.log);
   std::vector<Request> round;
-  while (!stop_->TryReceive()) {
+  while (!stop_.stop_requested()) {
     const auto got = socket.ReadFrom(buffer_);
     // The read deadline brings the summaries of a flood that ended without waiting for more.
     refusals.WriteSummaries(RefusalLog::Clock::now());
@@ -124,7 +124,7 @@ Server::Next Server::serve(DatagramSocket& socket) {
 }
 
 bool Server::stopArrivedWithin(std::chrono::milliseconds wait) {
-  return stop_->ReceiveFor(wait).has_value();
+  return StopRequestedWithin(stop_, wait);
 }
 
 void ServerStart(std::shared_ptr<queue::MessageQueue> messageQueue,

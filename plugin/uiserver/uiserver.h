@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <stop_token>
 #include <string>
 #include <vector>
 
@@ -49,7 +50,8 @@ class Server {
          syncflag::Flag& fl, log::LogPtr log,
          const std::optional<config::AgentCoreConfig>& agentCoreConfig, Options options = {});
 
-  // Serves until a stop token arrives, listening again after socket failures.
+  // Serves until the flag is set, listening again after socket failures. A blocked read
+  // sees the flag at its deadline; every other wait ends at once.
   void Run();
 
   // The port being listened on (the system's pick when 0 was asked for); 0 while none is.
@@ -62,7 +64,7 @@ class Server {
   Next serve(DatagramSocket& socket);
   bool stopArrivedWithin(std::chrono::milliseconds wait);
 
-  const syncflag::StopQueue stop_;
+  const std::stop_token stop_;
   const Endpoint address_;
   const Options options_;
   const Services services_;

@@ -2,10 +2,11 @@
 
 namespace tellora::tray {
 
-void MessageBoxGate::MessageBoxLock() {
+bool MessageBoxGate::MessageBoxLock(const std::stop_token& stop) {
   std::unique_lock lock(mu_);
-  freed_.wait(lock, [this] { return !held_; });
+  if (!freed_.wait(lock, stop, [this] { return !held_; })) return false;
   held_ = true;
+  return true;
 }
 
 void MessageBoxGate::MessageBoxUnLock() {

@@ -10,6 +10,7 @@
 
 #include <condition_variable>
 #include <mutex>
+#include <stop_token>
 
 namespace tellora::tray {
 
@@ -20,14 +21,16 @@ class MessageBoxGate {
   MessageBoxGate& operator=(const MessageBoxGate&) = delete;
 
   // Waits until the gate is free, then takes it.
-  void MessageBoxLock();
+  void MessageBoxLock() { (void)MessageBoxLock(std::stop_token{}); }
+  // The same, except that a stop request on `stop` ends the wait: false, the gate not taken.
+  bool MessageBoxLock(const std::stop_token& stop);
 
   // Frees the gate; does nothing when it is free already.
   void MessageBoxUnLock();
 
  private:
   std::mutex mu_;
-  std::condition_variable freed_;
+  std::condition_variable_any freed_;
   bool held_ = false;  // guarded by mu_
 };
 

@@ -57,5 +57,20 @@ TEST(MessageBoxGateTest, ReleasingAFreeGateLetsOnlyOneLockerThrough) {
   EXPECT_EQ(other.wait_for(kGetsThrough), std::future_status::ready);
 }
 
+TEST(MessageBoxGateTest, AStopRequestEndsAWaitWithoutTakingTheGate) {
+  MessageBoxGate gate;
+  gate.MessageBoxLock();
+  std::stop_source stop;
+  auto waiting =
+      std::async(std::launch::async, [&] { return gate.MessageBoxLock(stop.get_token()); });
+  EXPECT_EQ(waiting.wait_for(kStaysBlocked), std::future_status::timeout);
+  stop.request_stop();
+  ASSERT_EQ(waiting.wait_for(kGetsThrough), std::future_status::ready);
+  EXPECT_FALSE(waiting.get());
+
+  gate.MessageBoxUnLock();
+  EXPECT_TRUE(gate.MessageBoxLock(std::stop_source{}.get_token())) << "the gate stayed free";
+}
+
 }  // namespace
 }  // namespace tellora::tray

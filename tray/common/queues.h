@@ -1,8 +1,9 @@
 // The queues between the tray's tasks and its window layer.
-//  - StopChan (capacity 2): a value tells the poll task to end.
 //  - PopoverChan (hand-off): actions reported by the windows, read by the window-event task.
 //  - MenuChan (unbounded, so the main thread never waits): ids of chosen menu entries.
 //  - OutEventsChan (capacity 10000): events going back to the plugin.
+// The tray's stop is no queue: it is one std::stop_source, handed to whoever may end the tray
+// (Quit), whose token the poll task waits with.
 // Thread-safety: see common/chan/chan.h.
 #pragma once
 
@@ -16,12 +17,10 @@
 
 namespace tellora::tray {
 
-using StopChan = Chan<bool>;
 using PopoverChan = Chan<MessageParams>;
 using MenuChan = Chan<std::int32_t>;
 using OutEventsChan = Chan<model::UIEvent>;
 
-inline constexpr std::size_t kStopCapacity = 2;
 inline constexpr std::size_t kOutEventsCapacity = 10000;
 
 }  // namespace tellora::tray

@@ -3,6 +3,7 @@
 #include <charconv>
 #include <thread>
 
+#include "common/chan/stop_wait.h"
 #include "tray/common/transaction_id.h"
 
 namespace tellora::tray::events {
@@ -41,21 +42,21 @@ std::optional<std::int64_t> ParseDecimal(const std::string& text) {
 }  // namespace
 
 EventProcessor::EventProcessor(Dependencies deps)
-    : deps_(std::move(deps)), messageTask_([this] { messageHandler(); }) {}
+    : deps_(std::move(deps)),
+      messageTask_([this](std::stop_token stop) { messageHandler(stop); }) {}
 
 EventProcessor::~EventProcessor() {
-  messageEventChan_.Close();
-  // Free a message task that waits at the gate or on a shown box's timer.
-  stopping_.store(true);
-  deps_.messageBoxUnLock();
+  // The stop ends the message task's wait for a message or at the gate.
+  messageTask_.request_stop();
   if (messageTask_.joinable()) messageTask_.join();
-  deps_.stopGlobalTimer("TRANSACTION_ID");
+  deps_.timer->StopGlobalTimer("TRANSACTION_ID");
   if (timerTask_.joinable()) timerTask_.join();
 }
 
 void EventProcessor::ProcessEvents(const std::vector<model::UIEvent>& list,
-                                   const std::optional<model::UIEvent>& event, StopChan& stop,
-                                   PopoverChan& popoverCh, MenuChan& menuCh) {
+                                   const std::optional<model::UIEvent>& event,
+                                   std::stop_source stop, PopoverChan& popoverCh,
+                                   MenuChan& menuCh) {
   if (event) processEvent(*event, stop, popoverCh, menuCh);
   bool modified = forceUpdate_.exchange(false);
   std::map<std::int64_t, model::UIEvent> seenNow;
@@ -85,84 +86,84 @@ void EventProcessor::ProcessEvents(const std::vector<model::UIEvent>& list,
   for (const auto& [date, old] : currentEventList_) {
     if (!seenNow.contains(date) && IsListedMessage(old)) modified = true;
   }
-  if (modified) deps_.setMessageList(std::move(history));
+  if (modified) deps_.window->SetMessageList(std::move(history));
   currentEventList_ = std::move(seenNow);
 }
 
-void EventProcessor::processEvent(const model::UIEvent& event, StopChan& stop,
+void EventProcessor::processEvent(const model::UIEvent& event, const std::stop_source& stop,
                                   PopoverChan& popoverCh, MenuChan& menuCh) {
   const std::string txn = GetTransactionID();
-  std::this_thread::sleep_for(deps_.processEventDelay);
+  if (StopRequestedWithin(stop.get_token(), deps_.processEventDelay)) return;
   deps_.log->Info(txn, "processEvent event %+v", event);
   if (event.Name == "message") {
     messageEventChan_.Send(event);
   } else if (event.Name == "restart") {
-    deps_.restartApp(stop);
+    deps_.restartApp();
   } else if (event.Name == "refreshConfig") {
     RefreshConfig(txn, stop, popoverCh, menuCh);
   } else if (event.Name == "close") {
-    deps_.stopGlobalTimer(txn);
-    deps_.messageBoxUnLock();
+    deps_.timer->StopGlobalTimer(txn);
+    deps_.gate->MessageBoxUnLock();
   }
 }
 
-void EventProcessor::RefreshConfig(const std::string& txn, StopChan& stop, PopoverChan& popoverCh,
-                                   MenuChan& menuCh) {
+void EventProcessor::RefreshConfig(const std::string& txn, const std::stop_source& stop,
+                                   PopoverChan& popoverCh, MenuChan& menuCh) {
   Result<config::Configuration> loaded = deps_.loadConfiguration();
   if (!loaded) {
     deps_.log->Error(txn, "LoadConfigurationFailed", "error in loading refreshConfig event %+v",
                      loaded.error());
-    deps_.quit(stop);
+    deps_.statusItem->Quit(stop);
     return;
   }
   auto configuration = std::make_shared<const config::Configuration>(std::move(*loaded));
   if (configuration->HiddenMode) {
     deps_.log->Info(txn, "tellora policy disabled");
-    deps_.setHiddenMode(true);
-  } else if (deps_.hiddenMode()) {
+    deps_.window->SetHiddenMode(true);
+  } else if (deps_.statusItem->HiddenMode()) {
     deps_.log->Info(txn, "tellora policy enabled, tellora tray getting restarted");
-    deps_.restartApp(stop);
+    deps_.restartApp();
   } else {
     deps_.log->Info(txn, "refresh tellora tray config : %+v", *configuration);
-    deps_.refresh(configuration, stop, popoverCh, menuCh);
+    deps_.statusItem->Refresh(configuration, stop, popoverCh, menuCh);
   }
-  deps_.setHiddenModeFlag(configuration->HiddenMode);
+  deps_.statusItem->SetHiddenModeFlag(configuration->HiddenMode);
 }
 
-void EventProcessor::messageHandler() {
-  while (std::optional<model::UIEvent> event = messageEventChan_.Receive()) {
-    ShowMessage(*event);
+void EventProcessor::messageHandler(const std::stop_token& stop) {
+  while (std::optional<model::UIEvent> event = messageEventChan_.Receive(stop)) {
+    ShowMessage(*event, stop);
   }
 }
 
-void EventProcessor::ShowMessage(const model::UIEvent& event) {
+void EventProcessor::ShowMessage(const model::UIEvent& event, const std::stop_token& stop) {
   const std::string id = Parameter(event, "id");
   deps_.log->Info(id, "messageHandler event %+v", event);
-  deps_.messageBoxLock();
-  if (stopping_.load()) return;
+  if (!deps_.gate->MessageBoxLock(stop)) return;
   if (HasParameter(event, "ValidTo")) {
     // Not a number counts as 0: not expired, but its timer frees the gate at once.
     const std::optional<std::int64_t> validTo = ParseDecimal(Parameter(event, "ValidTo"));
     const std::int64_t now = deps_.nowSeconds();
     if (validTo && *validTo < now) {
-      deps_.messageBoxUnLock();  // expired: not shown
+      deps_.gate->MessageBoxUnLock();  // expired: not shown
       return;
     }
     ArmTimer(id, std::chrono::seconds(validTo.value_or(0) - now));
   }
   const std::string icon = Parameter(event, "icon");
   const std::string title = Parameter(event, "title");
-  deps_.messageBoxShow(icon.empty() ? "message" : icon, title.empty() ? "New Message" : title,
-                       Parameter(event, "text"), buildRequiresReply(event.Parameters), id,
-                       buildReplyOptions(event.Parameters));
+  deps_.window->MessageBoxShow(icon.empty() ? "message" : icon,
+                               title.empty() ? "New Message" : title, Parameter(event, "text"),
+                               buildRequiresReply(event.Parameters), id,
+                               buildReplyOptions(event.Parameters));
 }
 
 // The timer waits on a task of its own. Arming a new one cancels the old wait, so the
 // old task ends once the new one has armed; it is joined then.
 void EventProcessor::ArmTimer(const std::string& id, std::chrono::seconds span) {
   std::jthread previous = std::exchange(timerTask_, std::jthread([this, id, span] {
-                                          deps_.setGlobalTimer(id, span, [this]() -> Status {
-                                            deps_.messageBoxUnLock();
+                                          deps_.timer->SetGlobalTimer(id, span, [this]() -> Status {
+                                            deps_.gate->MessageBoxUnLock();
                                             return {};
                                           });
                                         }));

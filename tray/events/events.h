@@ -6,7 +6,7 @@
 //
 // Thread-safety: ProcessEvents belongs to the poll task (one call at a time);
 // ForceUpdate may be called from any thread; the message task is owned here and
-// ends in the destructor.
+// ends in the destructor, through its stop token.
 #pragma once
 
 #include <atomic>
@@ -16,6 +16,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <stop_token>
 #include <string>
 #include <thread>
 #include <vector>
@@ -23,40 +24,40 @@
 #include "common/error/error.h"
 #include "common/log/log.h"
 #include "model/tellora/ui_event.h"
+#include "tray/common/message_box_gate.h"
 #include "tray/common/queues.h"
 #include "tray/config/configuration.h"
+#include "tray/mainwindow/message_display.h"
 #include "tray/mainwindow/message_list.h"
+#include "tray/scheduler/global_timer.h"
 
 namespace tellora::tray::events {
 
-// What event processing drives; production wires the tray's components in.
+// The status item's layer as event processing drives it (ui::UserInterface is the one).
+class StatusItem {
+ public:
+  virtual ~StatusItem() = default;
+  // Whether the configuration last applied hid the status item.
+  virtual bool HiddenMode() const = 0;
+  virtual void SetHiddenModeFlag(bool hidden) = 0;
+  // Applies a configuration: icon, tooltip, title and menu.
+  virtual void Refresh(std::shared_ptr<const config::Configuration> configuration,
+                       std::stop_source stop, PopoverChan& popoverCh, MenuChan& menuCh) = 0;
+  // Ends the tray: requests `stop` and quits the window layer.
+  virtual void Quit(std::stop_source stop) = 0;
+};
+
+// What event processing drives; the tray's wiring hands its components in. Every pointer
+// must outlive the processor.
 struct Dependencies {
   log::LogPtr log;
   std::string userName;  // the current login name, for the user's own reply codes
-  // The window bridge.
-  std::function<void(std::vector<mainwindow::MessageListItem>)> setMessageList;
-  std::function<void(const std::string& iconName, const std::string& title, const std::string& text,
-                     bool requiresReply, const std::string& messageid,
-                     const std::vector<std::string>& replyOptions)>
-      messageBoxShow;
-  // The message-box gate.
-  std::function<void()> messageBoxLock;
-  std::function<void()> messageBoxUnLock;
-  // The global timer: arm (waits until it fires or is cancelled) and stop.
-  std::function<void(const std::string& id, std::chrono::seconds span,
-                     std::function<Status()> callBack)>
-      setGlobalTimer;
-  std::function<void(const std::string& id)> stopGlobalTimer;
-  // Configuration and the user-interface layer.
+  mainwindow::MessageDisplay* window = nullptr;  // history and message boxes
+  StatusItem* statusItem = nullptr;
+  MessageBoxGate* gate = nullptr;            // one message box on screen at a time
+  scheduler::MessageTimer* timer = nullptr;  // ends a shown box's validity
   std::function<Result<config::Configuration>()> loadConfiguration;
-  std::function<bool()> hiddenMode;
-  std::function<void(bool)> setHiddenModeFlag;
-  std::function<void(bool)> setHiddenMode;  // shows or removes the status item
-  std::function<void(std::shared_ptr<const config::Configuration>, StopChan&, PopoverChan&,
-                     MenuChan&)>
-      refresh;
-  std::function<void(StopChan&)> quit;
-  std::function<void(StopChan&)> restartApp;
+  std::function<void()> restartApp;  // starts a new copy of the tray and ends this one
   // Seconds since 1970, for the messages' end of validity.
   std::function<std::int64_t()> nowSeconds;
   // The pause before each new event takes effect.
@@ -72,27 +73,27 @@ class EventProcessor {
   EventProcessor& operator=(const EventProcessor&) = delete;
 
   // One answer of the plugin, with the poll task's internal event if any.
+  // A stop requested on `stop` skips the events not yet taken in hand.
   void ProcessEvents(const std::vector<model::UIEvent>& list,
-                     const std::optional<model::UIEvent>& event, StopChan& stop,
+                     const std::optional<model::UIEvent>& event, std::stop_source stop,
                      PopoverChan& popoverCh, MenuChan& menuCh);
   // The next ProcessEvents rebuilds the history even if nothing changed.
   void ForceUpdate() { forceUpdate_.store(true); }
 
  private:
-  void processEvent(const model::UIEvent& event, StopChan& stop, PopoverChan& popoverCh,
-                    MenuChan& menuCh);
-  void RefreshConfig(const std::string& txn, StopChan& stop, PopoverChan& popoverCh,
+  void processEvent(const model::UIEvent& event, const std::stop_source& stop,
+                    PopoverChan& popoverCh, MenuChan& menuCh);
+  void RefreshConfig(const std::string& txn, const std::stop_source& stop, PopoverChan& popoverCh,
                      MenuChan& menuCh);
-  void messageHandler();
-  void ShowMessage(const model::UIEvent& event);
+  void messageHandler(const std::stop_token& stop);
+  void ShowMessage(const model::UIEvent& event, const std::stop_token& stop);
   void ArmTimer(const std::string& id, std::chrono::seconds span);
 
   Dependencies deps_;
   std::atomic<bool> forceUpdate_{true};
-  std::atomic<bool> stopping_{false};
   std::map<std::int64_t, model::UIEvent> currentEventList_;  // owned by the poll task
   Chan<model::UIEvent> messageEventChan_{10000};
-  std::jthread timerTask_;    // owned by the message task
+  std::jthread timerTask_;    // owned by the message task; ends when its timer is stopped
   std::jthread messageTask_;  // last: starts once everything above exists
 };
 

@@ -35,8 +35,9 @@ model::UIEvent Control(std::string name) {
   return event;
 }
 
-// Records what event processing did; the gate is real.
-struct Recorder {
+// Records what event processing did to the windows, the status item and the timer; the
+// gate is real.
+struct Recorder final : mainwindow::MessageDisplay, StatusItem, scheduler::MessageTimer {
   testing::TestLog log;
   MessageBoxGate gate;
   std::mutex mu;
@@ -65,48 +66,53 @@ struct Recorder {
     return actions;
   }
 
-  Dependencies Make() {
-    Dependencies d;
-    d.log = log.log;
-    d.userName = "ann";
-    d.setMessageList = [this](std::vector<MessageListItem> list) {
+  // The windows.
+  void SetMessageList(std::vector<MessageListItem> list) override {
+    std::lock_guard lock(mu);
+    lists.push_back(std::move(list));
+  }
+  void MessageBoxShow(const std::string& icon, const std::string& title, const std::string& text,
+                      bool reply, const std::string& id, const std::vector<std::string>&) override {
+    shownChan.Send(icon + "|" + title + "|" + text + "|" + (reply ? "reply" : "-") + "|" + id);
+  }
+  void SetHiddenMode(bool h) override { Act(h ? "hide" : "show"); }
+  // The status item.
+  bool HiddenMode() const override { return hidden; }
+  void SetHiddenModeFlag(bool h) override { hidden = h; }
+  void Refresh(std::shared_ptr<const config::Configuration>, std::stop_source, PopoverChan&,
+               MenuChan&) override {
+    Act("refresh");
+  }
+  void Quit(std::stop_source) override { Act("quit"); }
+  // The timer.
+  void SetGlobalTimer(std::string_view id, std::chrono::seconds span,
+                      const scheduler::Callback&) override {
+    {
       std::lock_guard lock(mu);
-      lists.push_back(std::move(list));
-    };
-    d.messageBoxShow = [this](const std::string& icon, const std::string& title,
-                              const std::string& text, bool reply, const std::string& id,
-                              const std::vector<std::string>&) {
-      shownChan.Send(icon + "|" + title + "|" + text + "|" + (reply ? "reply" : "-") + "|" + id);
-    };
-    d.messageBoxLock = [this] { gate.MessageBoxLock(); };
-    d.messageBoxUnLock = [this] { gate.MessageBoxUnLock(); };
-    d.setGlobalTimer = [this](const std::string& id, std::chrono::seconds span,
-                              std::function<Status()>) {
-      {
-        std::lock_guard lock(mu);
-        timers.emplace_back(id, span);
-      }
-      timerArmed.notify_all();
-    };
-    d.stopGlobalTimer = [this](const std::string&) { Act("stopGlobalTimer"); };
-    d.loadConfiguration = [this] { return nextConfiguration; };
-    d.hiddenMode = [this] { return hidden; };
-    d.setHiddenModeFlag = [this](bool h) { hidden = h; };
-    d.setHiddenMode = [this](bool h) { Act(h ? "hide" : "show"); };
-    d.refresh = [this](std::shared_ptr<const config::Configuration>, StopChan&, PopoverChan&,
-                       MenuChan&) { Act("refresh"); };
-    d.quit = [this](StopChan&) { Act("quit"); };
-    d.restartApp = [this](StopChan&) { Act("restart"); };
-    d.nowSeconds = [] { return kNow; };
-    d.processEventDelay = 0ms;
-    return d;
+      timers.emplace_back(std::string(id), span);
+    }
+    timerArmed.notify_all();
+  }
+  void StopGlobalTimer(std::string_view) override { Act("stopGlobalTimer"); }
+
+  Dependencies Make() {
+    return Dependencies{.log = log.log,
+                        .userName = "ann",
+                        .window = this,
+                        .statusItem = this,
+                        .gate = &gate,
+                        .timer = this,
+                        .loadConfiguration = [this] { return nextConfiguration; },
+                        .restartApp = [this] { Act("restart"); },
+                        .nowSeconds = [] { return kNow; },
+                        .processEventDelay = 0ms};
   }
 };
 
 struct Fixture {
   Recorder rec;
   EventProcessor processor{rec.Make()};
-  StopChan stop{kStopCapacity};
+  std::stop_source stop;
   PopoverChan popover{0};
   MenuChan menu{MenuChan::kUnbounded};
 
@@ -255,6 +261,15 @@ TEST(ProcessEvent, RestartAndUnknownNames) {
   f.Process({Control("restart"), Control("somethingElse")});
   EXPECT_EQ(f.rec.Actions(), (std::vector<std::string>{"restart"}));
   EXPECT_EQ(f.rec.log.writer->Count("processEvent event {Name:"), 2);
+}
+
+TEST(ProcessEvent, AStopRequestSkipsTheEventsButNotTheHistory) {
+  Fixture f;
+  f.stop.request_stop();
+  f.Process({Control("restart"), Message(1, "m", "message", true)}, Control("refreshConfig"));
+  EXPECT_TRUE(f.rec.Actions().empty());
+  EXPECT_EQ(f.LastList().size(), 1u);
+  EXPECT_FALSE(f.rec.shownChan.ReceiveFor(50ms).has_value());
 }
 
 TEST(ProcessEvent, OldEventsCauseNoAction) {

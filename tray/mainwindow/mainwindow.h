@@ -25,6 +25,7 @@
 #include "common/log/log.h"
 #include "tray/common/fonts.h"
 #include "tray/common/queues.h"
+#include "tray/mainwindow/message_display.h"
 #include "tray/mainwindow/message_list.h"
 #include "tray/window/window_layer.h"
 
@@ -50,7 +51,7 @@ struct MenuItem {
   window::NativeHandle menu;
 };
 
-class MainWindow final : public window::WindowEvents {
+class MainWindow final : public window::WindowEvents, public MessageDisplay {
  public:
   // `now` gives the local time zone's view of the present for the history groups;
   // `forceUpdateDelay` is how long after a reply the forced refresh comes.
@@ -67,10 +68,10 @@ class MainWindow final : public window::WindowEvents {
   // Shows a message: warnings in the notification view, others in the message view.
   void MessageBoxShow(const std::string& iconName, const std::string& title,
                       const std::string& text, bool requiresReply, const std::string& messageid,
-                      const std::vector<std::string>& replyOptions);
+                      const std::vector<std::string>& replyOptions) override;
 
   // Groups and orders `list` (buildListWithGroups, local time) and shows it.
-  void SetMessageList(std::vector<MessageListItem> list);
+  void SetMessageList(std::vector<MessageListItem> list) override;
   // Shows an already grouped list.
   void setMessageList(const std::vector<MessageListItem>& list);
 
@@ -80,7 +81,7 @@ class MainWindow final : public window::WindowEvents {
                       const std::string& text);
   void CreateTicket();
   void Quit();
-  void SetHiddenMode(bool hidden);
+  void SetHiddenMode(bool hidden) override;
   void RemoveAllItems();
   void SetIcon(const std::string& png, bool isTemplate);
 

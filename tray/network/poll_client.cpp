@@ -1,8 +1,8 @@
 #include "tray/network/poll_client.h"
 
-#include <thread>
 #include <utility>
 
+#include "common/chan/stop_wait.h"
 #include "common/system/user.h"
 
 namespace tellora::tray::network {
@@ -21,11 +21,12 @@ PollClient::PollClient(OutEventsChan& outEvents, ReplyValues& values, log::LogPt
       user_name_(std::move(userName)),
       settings_(std::move(settings)) {}
 
-void PollClient::clientLoop(StopChan& stop, PopoverChan& popoverCh, MenuChan& menuCh,
+void PollClient::clientLoop(std::stop_source stop, PopoverChan& popoverCh, MenuChan& menuCh,
                             const ProcessEventsFunc& processEvents) {
-  const std::optional<std::string> command = Command(stop);
+  const std::stop_token stopped = stop.get_token();
+  const std::optional<std::string> command = Command(stopped);
   if (!command) return;
-  while (!stop.TryReceive().has_value()) {
+  while (!stopped.stop_requested()) {
     const std::vector<model::UIEvent> batch = TakeOutEvents();
     Result<model::UIMessage> reply =
         udpSend(settings_.address, *command, batch, log_, settings_.replyWait);
@@ -38,13 +39,13 @@ void PollClient::clientLoop(StopChan& stop, PopoverChan& popoverCh, MenuChan& me
       log_->Error(kTransactionID, "UdpSendFailed", "error in sending udp request %+v",
                   reply.error());
     }
-    if (Pause(stop)) return;
+    if (Pause(stopped)) return;
   }
 }
 
-// "/eventList/" and the login name; nullopt when a stop value came first.
-std::optional<std::string> PollClient::Command(StopChan& stop) {
-  while (!stop.TryReceive().has_value()) {
+// "/eventList/" and the login name; nullopt when a stop request came first.
+std::optional<std::string> PollClient::Command(const std::stop_token& stop) {
+  while (!stop.stop_requested()) {
     Result<std::string> user = user_name_();
     if (user) return "/eventList/" + *user;
     log_->Error(kTransactionID, "UserNameFailed", "error in determining the current user %+v",
@@ -74,12 +75,9 @@ std::optional<model::UIEvent> PollClient::Publish(const model::UIMessage& reply)
   return refresh;
 }
 
-// True when a stop value arrived meanwhile. A closed stop queue can't interrupt the pause.
-bool PollClient::Pause(StopChan& stop) {
-  const auto until = std::chrono::steady_clock::now() + settings_.pause;
-  if (stop.ReceiveUntil(until).has_value()) return true;
-  std::this_thread::sleep_until(until);
-  return false;
+// True when a stop was requested meanwhile.
+bool PollClient::Pause(const std::stop_token& stop) {
+  return StopRequestedWithin(stop, settings_.pause);
 }
 
 }  // namespace tellora::tray::network

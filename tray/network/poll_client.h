@@ -3,9 +3,9 @@
 // endpoint identity and help-desk chat value in ReplyValues, and hands the answer's events to
 // event processing; then it pauses and polls again.
 //
-// Only a value in the stop queue ends the loop: found at the start of a poll, or arriving
-// during the pause after one (the next poll would end at once anyway). A poll in progress is
-// always finished first.
+// Only a stop request ends the loop: found at the start of a poll, or arriving during the
+// pause after one (the next poll would end at once anyway). A poll in progress is always
+// finished first.
 //
 // The login name is determined once, at the start. If that fails the loop logs
 // "UserNameFailed" and tries again after each pause, leaving OutEvents queued: a request
@@ -18,6 +18,7 @@
 #include <chrono>
 #include <functional>
 #include <optional>
+#include <stop_token>
 #include <string>
 #include <vector>
 
@@ -34,7 +35,7 @@ namespace tellora::tray::network {
 // task or none, and the queues it passes on.
 using ProcessEventsFunc = std::function<void(
     const std::vector<model::UIEvent>& events, const std::optional<model::UIEvent>& internalEvent,
-    StopChan& stop, PopoverChan& popoverCh, MenuChan& menuCh)>;
+    std::stop_source stop, PopoverChan& popoverCh, MenuChan& menuCh)>;
 
 using UserNameSource = std::function<Result<std::string>()>;
 
@@ -52,17 +53,17 @@ class PollClient {
   PollClient(OutEventsChan& outEvents, ReplyValues& values, log::LogPtr log,
              UserNameSource userName = CurrentUserName, PollSettings settings = {});
 
-  // Polls until a stop value arrives. processEvents runs on this task, so no request goes
-  // out before the previous answer has been processed. When an answer's help-desk chat
-  // value appears or disappears, the call gets the internal event "refreshConfig".
-  void clientLoop(StopChan& stop, PopoverChan& popoverCh, MenuChan& menuCh,
+  // Polls until a stop is requested through `stop`. processEvents runs on this task, so no request
+  // goes out before the previous answer has been processed. When an answer's help-desk chat value
+  // appears or disappears, the call gets the internal event "refreshConfig".
+  void clientLoop(std::stop_source stop, PopoverChan& popoverCh, MenuChan& menuCh,
                   const ProcessEventsFunc& processEvents);
 
  private:
-  std::optional<std::string> Command(StopChan& stop);
+  std::optional<std::string> Command(const std::stop_token& stop);
   std::vector<model::UIEvent> TakeOutEvents();
   std::optional<model::UIEvent> Publish(const model::UIMessage& reply);
-  bool Pause(StopChan& stop);
+  bool Pause(const std::stop_token& stop);
 
   OutEventsChan& out_events_;
   ReplyValues& values_;

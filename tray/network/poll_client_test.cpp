@@ -56,7 +56,7 @@ struct Call {
 struct PollTest : ::testing::Test {
   testing::TestLog log;
   OutEventsChan outEvents{kOutEventsCapacity};
-  StopChan stop{kStopCapacity};
+  std::stop_source stop;
   PopoverChan popoverCh{0};
   MenuChan menuCh{MenuChan::kUnbounded};
   ReplyValues values;
@@ -67,23 +67,26 @@ struct PollTest : ::testing::Test {
     return PollSettings{.address = plugin.Address(), .pause = pause, .replyWait = 300ms};
   }
 
-  // Runs the loop until it ends; the callback records each call and puts a stop value into
-  // the queue at call number `stopAfter`. False when the loop did not end in time.
+  // Runs the loop until it ends; the callback records each call and requests the stop at
+  // call number `stopAfter`. False when the loop did not end in time.
   bool Run(const PollSettings& settings, std::size_t stopAfter, UserNameSource userName = {}) {
     PollClient client(outEvents, values, log.log, userName ? userName : alice, settings);
     auto process = [&](const std::vector<UIEvent>& events, const std::optional<UIEvent>& internal,
-                       StopChan& stopCh, PopoverChan& popover, MenuChan& menu) {
-      EXPECT_EQ(&stopCh, &stop);
+                       std::stop_source stopCh, PopoverChan& popover, MenuChan& menu) {
+      EXPECT_EQ(stopCh, stop);
       EXPECT_EQ(&popover, &popoverCh);
       EXPECT_EQ(&menu, &menuCh);
       calls.push_back({events, internal, values.HelpDeskChat(), values.HelpDeskChatAuth(),
                        values.EndpointID()});
-      if (calls.size() == stopAfter) stopCh.Send(true);
+      if (calls.size() == stopAfter) stopCh.request_stop();
     };
     std::future<void> loop = std::async(
         std::launch::async, [&] { client.clientLoop(stop, popoverCh, menuCh, process); });
-    if (loop.wait_for(kGenerous) == std::future_status::ready) return true;
-    stop.TrySend(true);  // let the loop end before its objects go away
+    if (loop.wait_for(kGenerous) == std::future_status::ready) {
+      stop = std::stop_source{};  // a stop is for good: the next run gets a new one
+      return true;
+    }
+    stop.request_stop();  // let the loop end before its objects go away
     return false;
   }
 };
@@ -205,13 +208,13 @@ TEST_F(PollTest, OtherFailurePausesBeforeTheNextPoll) {
   std::atomic<int> processed{0};
   std::thread loop([&] {
     client.clientLoop(stop, popoverCh, menuCh,
-                      [&](const auto&, const auto&, auto&, auto&, auto&) { ++processed; });
+                      [&](const auto&, const auto&, auto, auto&, auto&) { ++processed; });
   });
   EXPECT_TRUE(plugin.WaitForRequests(1));
   std::this_thread::sleep_for(200ms);
   EXPECT_EQ(plugin.Requests().size(), 1u);
-  // The stop value ends the pause at once.
-  stop.Send(true);
+  // The stop request ends the pause at once.
+  stop.request_stop();
   loop.join();
   EXPECT_EQ(plugin.Requests().size(), 1u);
   EXPECT_EQ(processed.load(), 0);
@@ -220,19 +223,18 @@ TEST_F(PollTest, OtherFailurePausesBeforeTheNextPoll) {
 
 TEST_F(PollTest, StopDuringAnExchangeEndsTheLoopAfterThatPoll) {
   FakePlugin plugin([&](std::size_t, const std::string&) {
-    stop.Send(true);
+    stop.request_stop();
     return Answer(UIMessage{{Message(5)}, "", ""});
   });
   ASSERT_TRUE(Run(Settings(plugin, kLongPause), 0));
   EXPECT_EQ(plugin.Requests().size(), 1u);
   ASSERT_EQ(calls.size(), 1u) << "the poll in progress is finished";
   EXPECT_EQ(calls[0].events, std::vector<UIEvent>{Message(5)});
-  EXPECT_FALSE(stop.TryReceive().has_value()) << "the stop value was taken";
 }
 
 TEST_F(PollTest, StopBeforeTheFirstPollSendsNothing) {
   FakePlugin plugin([](std::size_t, const std::string&) { return Answer(UIMessage{}); });
-  stop.Send(true);
+  stop.request_stop();
   ASSERT_TRUE(Run(Settings(plugin), 0));
   EXPECT_TRUE(plugin.Requests().empty());
   EXPECT_TRUE(calls.empty());

@@ -28,7 +28,18 @@ inline constexpr std::chrono::nanoseconds kStandardDelay = std::chrono::minutes(
 // Called on the arming thread when the timer fires; an error is logged. May be empty.
 using Callback = std::function<Status()>;
 
-class GlobalTimer {
+// The timer as the tray's tasks use it (GlobalTimer below); tests put a recorder in its place.
+class MessageTimer {
+ public:
+  virtual ~MessageTimer() = default;
+  // Arms for `span` + the standard delay and waits until fired or cancelled.
+  virtual void SetGlobalTimer(std::string_view id, std::chrono::seconds span,
+                              const Callback& callBack) = 0;
+  // Disarms the armed timer, if any, and returns at once.
+  virtual void StopGlobalTimer(std::string_view id) = 0;
+};
+
+class GlobalTimer final : public MessageTimer {
  public:
   explicit GlobalTimer(log::LogPtr logger, std::chrono::nanoseconds standardDelay = kStandardDelay);
   GlobalTimer(const GlobalTimer&) = delete;
@@ -43,9 +54,13 @@ class GlobalTimer {
                       const Callback& callBack) {
     arm(id, Saturated(expirationDuration), callBack);
   }
+  void SetGlobalTimer(std::string_view id, std::chrono::seconds span,
+                      const Callback& callBack) override {
+    arm(id, Saturated(span), callBack);
+  }
 
   // Disarms the armed timer, if any, and returns at once.
-  void StopGlobalTimer(std::string_view id);
+  void StopGlobalTimer(std::string_view id) override;
 
  private:
   struct Arming;

@@ -82,7 +82,7 @@ class Tray {
       return 0;
     }
     MakeCommands();
-    ui_->SetMenuHandler([this](const config::MenuItem& entry, StopChan&) {
+    ui_->SetMenuHandler([this](const config::MenuItem& entry, std::stop_source) {
       commands::ExecMenuCommand(commands_, entry);
     });
     MakeEventProcessor();
@@ -154,41 +154,23 @@ class Tray {
   }
 
   void MakeEventProcessor() {
-    events::Dependencies d;
-    d.log = log_;
-    d.userName = LoginName();
-    d.setMessageList = [this](std::vector<mainwindow::MessageListItem> list) {
-      window_.SetMessageList(std::move(list));
-    };
-    d.messageBoxShow = [this](const std::string& icon, const std::string& title,
-                              const std::string& text, bool reply, const std::string& id,
-                              const std::vector<std::string>& options) {
-      window_.MessageBoxShow(icon, title, text, reply, id, options);
-    };
-    d.messageBoxLock = [this] { gate_.MessageBoxLock(); };
-    d.messageBoxUnLock = [this] { gate_.MessageBoxUnLock(); };
-    d.setGlobalTimer = [this](const std::string& id, std::chrono::seconds span,
-                              std::function<Status()> callBack) {
-      timer_.SetGlobalTimer(id, span, callBack);
-    };
-    d.stopGlobalTimer = [this](const std::string& id) { timer_.StopGlobalTimer(id); };
-    d.loadConfiguration = [this] { return config::LoadConfiguration(log_); };
-    d.hiddenMode = [this] { return ui_->HiddenMode(); };
-    d.setHiddenModeFlag = [this](bool hidden) { ui_->SetHiddenModeFlag(hidden); };
-    d.setHiddenMode = [this](bool hidden) { window_.SetHiddenMode(hidden); };
-    d.refresh = [this](std::shared_ptr<const config::Configuration> configuration, StopChan& stop,
-                       PopoverChan& popoverCh, MenuChan& menuCh) {
-      ui_->Refresh(std::move(configuration), stop, popoverCh, menuCh);
-    };
-    d.quit = [this](StopChan& stop) { ui_->Quit(stop); };
-    d.restartApp = [this](StopChan&) { commands::restartApp(commands_); };
-    d.nowSeconds = [] {
-      return std::chrono::duration_cast<std::chrono::seconds>(
-                 std::chrono::system_clock::now().time_since_epoch())
-          .count();
-    };
-    d.processEventDelay = options_.processEventDelay;
-    events_ = std::make_unique<events::EventProcessor>(std::move(d));
+    events_ = std::make_unique<events::EventProcessor>(events::Dependencies{
+        .log = log_,
+        .userName = LoginName(),
+        .window = &window_,
+        .statusItem = ui_.get(),
+        .gate = &gate_,
+        .timer = &timer_,
+        .loadConfiguration = [this] { return config::LoadConfiguration(log_); },
+        .restartApp = [this] { commands::restartApp(commands_); },
+        .nowSeconds =
+            [] {
+              return std::chrono::duration_cast<std::chrono::seconds>(
+                         std::chrono::system_clock::now().time_since_epoch())
+                  .count();
+            },
+        .processEventDelay = options_.processEventDelay,
+    });
   }
 
   // On the main thread, once the application has finished launching.
@@ -223,7 +205,7 @@ class Tray {
     pollTask_ = std::jthread([this] {
       poll_->clientLoop(stop_, popoverCh_, menuCh_,
                         [this](const std::vector<model::UIEvent>& list,
-                               const std::optional<model::UIEvent>& event, StopChan& stop,
+                               const std::optional<model::UIEvent>& event, std::stop_source stop,
                                PopoverChan& popoverCh, MenuChan& menuCh) {
                           events_->ProcessEvents(list, event, stop, popoverCh, menuCh);
                         });
@@ -233,10 +215,8 @@ class Tray {
   // The window layer has quit. Ends the tasks in the order they depend on each other.
   void Shutdown() {
     namedEvent_.reset();
-    if (pollTask_.joinable()) {
-      stop_.TrySend(true);  // Quit has usually put one already
-      pollTask_.join();
-    }
+    stop_.request_stop();  // Quit has usually requested it already
+    if (pollTask_.joinable()) pollTask_.join();
     events_.reset();     // the message task
     outEvents_.Close();  // nobody sends them any more; a full queue must not hold a task
     if (ui_) ui_->StopTasks(menuCh_, popoverCh_);
@@ -247,7 +227,7 @@ class Tray {
   std::shared_ptr<const config::Configuration> conf_;
   window::WindowLayer& layer_;
 
-  StopChan stop_{kStopCapacity};
+  std::stop_source stop_;  // the tray's stop: ends the poll task; requested by Quit
   PopoverChan popoverCh_{0};
   MenuChan menuCh_{MenuChan::kUnbounded};
   OutEventsChan outEvents_{kOutEventsCapacity};

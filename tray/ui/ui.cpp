@@ -134,7 +134,7 @@ void UserInterface::BuildMenu(const config::Configuration& configuration, MenuSt
 }
 
 void UserInterface::Refresh(std::shared_ptr<const config::Configuration> configuration,
-                            StopChan& stop, PopoverChan& popoverCh, MenuChan& menuCh) {
+                            std::stop_source stop, PopoverChan& popoverCh, MenuChan& menuCh) {
   const std::string txn = GetTransactionID();
   auto state = std::make_shared<MenuState>();
   state->conf = configuration;
@@ -153,28 +153,31 @@ void UserInterface::Refresh(std::shared_ptr<const config::Configuration> configu
     menu_ = std::move(state);
   }
   std::call_once(tasksStarted_, [&] {
-    menuTask_ = std::jthread([this, &menuCh, &stop] { MenuTask(menuCh, stop); });
-    windowEventTask_ = std::jthread([this, &popoverCh] { WindowEventTask(popoverCh); });
+    menuTask_ = std::jthread(
+        [this, &menuCh, stop](std::stop_token ownStop) { MenuTask(ownStop, menuCh, stop); });
+    windowEventTask_ = std::jthread(
+        [this, &popoverCh](std::stop_token ownStop) { WindowEventTask(ownStop, popoverCh); });
   });
 }
 
-void UserInterface::Quit(StopChan& stop) {
+void UserInterface::Quit(std::stop_source stop) {
   deps_.log->Info(GetTransactionID(), "tellora tray stopped");
-  // Two values waiting already tell the poll task to end; waiting for room could hang
-  // forever once the poll task is gone.
-  stop.TrySend(true);
+  stop.request_stop();
   if (!quitRequested_.exchange(true)) deps_.window->Quit();
 }
 
 void UserInterface::StopTasks(MenuChan& menuCh, PopoverChan& popoverCh) {
+  for (std::jthread* task : {&menuTask_, &windowEventTask_}) {
+    task->request_stop();
+    if (task->joinable()) task->join();
+  }
   menuCh.Close();
   popoverCh.Close();
-  if (menuTask_.joinable()) menuTask_.join();
-  if (windowEventTask_.joinable()) windowEventTask_.join();
 }
 
-void UserInterface::MenuTask(MenuChan& menuCh, StopChan& stop) {
-  while (std::optional<std::int32_t> id = menuCh.Receive()) {
+void UserInterface::MenuTask(const std::stop_token& ownStop, MenuChan& menuCh,
+                             const std::stop_source& stop) {
+  while (std::optional<std::int32_t> id = menuCh.Receive(ownStop)) {
     std::shared_ptr<const MenuState> menu = Menu();
     if (*id == menu->mContactDetails) {
       deps_.listWindow->Show({.Title = "Contact details",
@@ -205,8 +208,8 @@ void UserInterface::MenuTask(MenuChan& menuCh, StopChan& stop) {
   }
 }
 
-void UserInterface::WindowEventTask(PopoverChan& popoverCh) {
-  while (std::optional<MessageParams> params = popoverCh.Receive()) {
+void UserInterface::WindowEventTask(const std::stop_token& ownStop, PopoverChan& popoverCh) {
+  while (std::optional<MessageParams> params = popoverCh.Receive(ownStop)) {
     deps_.log->Info("TRANSACTION_ID", "popoverCh %+v", *params);
     deps_.stopGlobalTimer(params->MessageID);
     OnWindowEvent(*params);

@@ -14,6 +14,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <stop_token>
 #include <string>
 #include <thread>
 #include <vector>
@@ -23,6 +24,7 @@
 #include "tray/common/fonts.h"
 #include "tray/common/queues.h"
 #include "tray/config/configuration.h"
+#include "tray/events/events.h"
 #include "tray/listview/listview.h"
 #include "tray/mainwindow/mainwindow.h"
 #include "tray/window/window_layer.h"
@@ -40,7 +42,7 @@ struct MenuState {
 };
 
 // Executes a configured menu entry.
-using MenuHandler = std::function<void(const config::MenuItem& entry, StopChan& stop)>;
+using MenuHandler = std::function<void(const config::MenuItem& entry, std::stop_source stop)>;
 
 // What the layer needs from the rest of the tray.
 struct Dependencies {
@@ -59,12 +61,11 @@ struct Dependencies {
   std::function<Font(int size, const std::string& family, int weight, bool underline)> createFont;
 };
 
-class UserInterface {
+class UserInterface final : public events::StatusItem {
  public:
   explicit UserInterface(Dependencies deps);
-  // Ends the two tasks: closes nothing it does not own, so the owner closes the menu
-  // and window-event queues first (see StopTasks).
-  ~UserInterface();
+  // Ends the two tasks (StopTasks does it earlier, with the queues).
+  ~UserInterface() override;
   UserInterface(const UserInterface&) = delete;
   UserInterface& operator=(const UserInterface&) = delete;
 
@@ -75,27 +76,29 @@ class UserInterface {
   Status CreateContactDetailsBoxFont();
 
   // Applies `configuration`: icon, hidden state, tooltip and title, then the menu.
-  // The first call starts the menu and window-event tasks on `menuCh` and `popoverCh`.
-  void Refresh(std::shared_ptr<const config::Configuration> configuration, StopChan& stop,
-               PopoverChan& popoverCh, MenuChan& menuCh);
-  // Tells the poll task to end (one value into `stop`, unless two wait there already)
-  // and, the first time, the window layer to quit.
-  void Quit(StopChan& stop);
+  // The first call starts the menu and window-event tasks on `menuCh` and `popoverCh`;
+  // the menu task hands `stop` to the menu handler.
+  void Refresh(std::shared_ptr<const config::Configuration> configuration, std::stop_source stop,
+               PopoverChan& popoverCh, MenuChan& menuCh) override;
+  // Requests `stop` (the tray's: the poll task ends) and, the first time, tells the window
+  // layer to quit.
+  void Quit(std::stop_source stop) override;
 
-  bool HiddenMode() const { return hiddenMode_.load(); }
-  void SetHiddenModeFlag(bool hidden) { hiddenMode_.store(hidden); }
+  bool HiddenMode() const override { return hiddenMode_.load(); }
+  void SetHiddenModeFlag(bool hidden) override { hiddenMode_.store(hidden); }
 
   std::shared_ptr<const MenuState> Menu() const;
   std::shared_ptr<const config::Configuration> Conf() const;
 
-  // Closes `menuCh` and `popoverCh` and waits for the two tasks to end.
+  // Stops the two tasks and waits for them, then closes `menuCh` and `popoverCh`, so that
+  // nothing can wait on a queue nobody reads any more.
   void StopTasks(MenuChan& menuCh, PopoverChan& popoverCh);
 
  private:
   void ApplyIcon(const std::string& txn, const config::Configuration& configuration);
   void BuildMenu(const config::Configuration& configuration, MenuState& state);
-  void MenuTask(MenuChan& menuCh, StopChan& stop);
-  void WindowEventTask(PopoverChan& popoverCh);
+  void MenuTask(const std::stop_token& ownStop, MenuChan& menuCh, const std::stop_source& stop);
+  void WindowEventTask(const std::stop_token& ownStop, PopoverChan& popoverCh);
   void OnWindowEvent(const MessageParams& params);
   void PutEvent(std::string name, config::ParameterMap parameters);
 

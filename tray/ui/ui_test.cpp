@@ -39,7 +39,7 @@ struct Fixture {
   std::atomic<bool> helpDeskChat{false};
   std::atomic<int> timerStops{0};
   std::atomic<int> unlocks{0};
-  StopChan stop{kStopCapacity};
+  std::stop_source stop;
   PopoverChan popover{0};
   MenuChan menu{MenuChan::kUnbounded};
   Chan<config::MenuItem> handled{Chan<config::MenuItem>::kUnbounded};
@@ -77,7 +77,8 @@ struct Fixture {
                   false};
     };
     auto made = std::make_unique<UserInterface>(d);
-    made->SetMenuHandler([this](const config::MenuItem& entry, StopChan&) { handled.Send(entry); });
+    made->SetMenuHandler(
+        [this](const config::MenuItem& entry, std::stop_source) { handled.Send(entry); });
     return made;
   }
 
@@ -254,11 +255,11 @@ TEST(WindowEventTask, TicketsAreAddressedByChatAvailabilityAndPrefixed) {
   }
 }
 
-TEST(Quit, PutsAStopValueEachTimeAndQuitsTheWindowsOnce) {
+TEST(Quit, RequestsTheStopAndQuitsTheWindowsOnce) {
   Fixture f;
   f.ui->Quit(f.stop);
+  EXPECT_TRUE(f.stop.stop_requested());
   f.ui->Quit(f.stop);
-  EXPECT_EQ(f.stop.Size(), 2u);
   EXPECT_EQ(f.layer.CallsStarting("quit").size(), 1u);
   EXPECT_EQ(f.log.writer->Count("tellora tray stopped"), 2);
 }
