@@ -12,6 +12,10 @@ namespace {
 
 std::string read(const std::function<std::string()>& source) { return source ? source() : ""; }
 
+std::string endpointID(const CommandContext& context) {
+  return context.replyValues ? context.replyValues->EndpointID() : "";
+}
+
 const std::string* find(const ParameterMap& parameters, const std::string& name) {
   auto found = parameters.find(name);
   return found == parameters.end() ? nullptr : &found->second;
@@ -22,12 +26,12 @@ void addChatToken(const CommandContext& context, QueryValues& query) {
   if (!context.tokenKey) return;
   auto now = std::chrono::system_clock::now().time_since_epoch();
   Five9Data data{.Timestamp = std::chrono::duration_cast<std::chrono::seconds>(now).count(),
-                 .EndpointID = read(context.endpointID),
+                 .EndpointID = endpointID(context),
                  .OsUserName = read(context.getUserName)};
   Result<std::string> token = data.Encode(*context.tokenKey);
   if (!token) return;
   query["data"].push_back(*token);
-  query["auth"].push_back(read(context.helpDeskChatAuth));
+  query["auth"].push_back(context.replyValues ? context.replyValues->HelpDeskChatAuth() : "");
 }
 
 void addUserData(const CommandContext& context, std::string_view userData, QueryValues& query) {
@@ -37,7 +41,7 @@ void addUserData(const CommandContext& context, std::string_view userData, Query
     if (field == "userName") {
       query["userName"].push_back(read(context.getUserName));
     } else if (field == "endpointID") {
-      query["endpointID"].push_back(read(context.endpointID));
+      query["endpointID"].push_back(endpointID(context));
     } else if (field == "five9") {
       addChatToken(context, query);
     }

@@ -50,7 +50,7 @@ TEST(BuildURL, AddsUserDataToTheQuery) {
 TEST(BuildURL, ValuesAreFormEncoded) {
   RecordingContext recording;
   recording.context.getUserName = [] { return std::string("a b+c/d=e&f"); };
-  recording.context.endpointID = nullptr;  // nothing known yet
+  recording.context.replyValues = nullptr;  // nothing known yet
   EXPECT_EQ(buildURL({{"URL", "https://x.test/"}, {"UserData", "userName,endpointID"}},
                      recording.context),
             "https://x.test/?endpointID=&userName=a+b%2Bc%2Fd%3De%26f");

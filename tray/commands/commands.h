@@ -16,6 +16,7 @@
 #include "common/log/log.h"
 #include "tray/commands/token_key.h"
 #include "tray/common/queues.h"
+#include "tray/common/reply_values.h"
 #include "tray/config/configuration.h"
 
 namespace tellora::tray::commands {
@@ -29,9 +30,9 @@ struct CommandContext {
       showTextWindow;
   std::function<void()> createTicket;  // opens a new, empty ticket form
   OutEventsChan* outEvents = nullptr;  // events for the plugin; outlives the commands
-  // What the last poll answer said; each read returns a whole value.
-  std::function<std::string()> endpointID;
-  std::function<std::string()> helpDeskChatAuth;
+  // What the last poll answer said (endpoint identity, chat authorisation); null reads as
+  // empty text. Outlives the commands.
+  const ReplyValues* replyValues = nullptr;
   std::function<std::string()> getUserName;  // the login name; usually commands::getUserName
   std::shared_ptr<const TokenKey> tokenKey;  // null: the tray makes no chat token
   log::LogPtr log;

@@ -21,6 +21,7 @@ struct RecordingContext {
   int quits = 0;
   int tickets = 0;
   std::vector<std::vector<std::string>> textWindows;
+  ReplyValues replyValues;
   CommandContext context;
 
   RecordingContext() {
@@ -31,8 +32,8 @@ struct RecordingContext {
       textWindows.push_back({caption, title, text});
     };
     context.outEvents = &outEvents;
-    context.endpointID = [] { return std::string("endpoint-7"); };
-    context.helpDeskChatAuth = [] { return std::string("auth+/=value"); };
+    replyValues.Store("endpoint-7", "auth+/=value");
+    context.replyValues = &replyValues;
     context.getUserName = [] { return std::string("jane doe"); };
     context.log = log.log;
   }

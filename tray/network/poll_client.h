@@ -26,7 +26,7 @@
 #include "common/log/log.h"
 #include "model/tellora/ui_event.h"
 #include "tray/common/queues.h"
-#include "tray/network/reply_values.h"
+#include "tray/common/reply_values.h"
 #include "tray/network/udp_send.h"
 
 namespace tellora::tray::network {

@@ -11,12 +11,12 @@
 #include "common/system/user.h"
 #include "tray/commands/commands.h"
 #include "tray/common/message_box_gate.h"
+#include "tray/common/reply_values.h"
 #include "tray/common/transaction_id.h"
 #include "tray/config/load.h"
 #include "tray/events/events.h"
 #include "tray/listview/listview.h"
 #include "tray/mainwindow/mainwindow.h"
-#include "tray/network/reply_values.h"
 #include "tray/resources/font_loader.h"
 #include "tray/resources/image_loader.h"
 #include "tray/resources/resource_folders.h"
@@ -121,11 +121,11 @@ class Tray {
     d.codec = options_.codec;
     d.log = log_;
     d.outEvents = &outEvents_;
-    d.helpDeskChat = [this] { return replyValues_.HelpDeskChat(); };
+    d.replyValues = &replyValues_;
     d.userName = LoginName;
     d.findResourceFile = [](const std::string& name) { return resources::FindResourceFile(name); };
     d.buildSystemInfo = [this] { return sysinfo::BuildSystemInfo(log_); };
-    d.stopGlobalTimer = [this](const std::string& id) { timer_.StopGlobalTimer(id); };
+    d.timer = &timer_;
     d.messageBoxUnLock = [this] { gate_.MessageBoxUnLock(); };
     d.createFont = MakeFont();
     ui_ = std::make_unique<ui::UserInterface>(std::move(d));
@@ -139,8 +139,7 @@ class Tray {
     };
     commands_.createTicket = [this] { window_.CreateTicket(); };
     commands_.outEvents = &outEvents_;
-    commands_.endpointID = [this] { return replyValues_.EndpointID(); };
-    commands_.helpDeskChatAuth = [this] { return replyValues_.HelpDeskChatAuth(); };
+    commands_.replyValues = &replyValues_;
     commands_.getUserName = commands::getUserName;
     commands_.log = log_;
     // The chat token key is a deployment setting beside the configuration file.
@@ -235,7 +234,7 @@ class Tray {
 
   scheduler::GlobalTimer timer_;
   MessageBoxGate gate_;
-  network::ReplyValues replyValues_;
+  ReplyValues replyValues_;
   mainwindow::MainWindow window_;
   listview::ListViewWindow listWindow_;
   commands::CommandContext commands_;

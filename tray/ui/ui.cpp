@@ -104,7 +104,7 @@ void UserInterface::ApplyIcon(const std::string& txn, const config::Configuratio
 
 void UserInterface::BuildMenu(const config::Configuration& configuration, MenuState& state) {
   mainwindow::MainWindow& window = *deps_.window;
-  const bool helpDeskChat = deps_.helpDeskChat && deps_.helpDeskChat();
+  const bool helpDeskChat = deps_.replyValues && deps_.replyValues->HelpDeskChat();
   if (!configuration.ContactDetails.empty()) {
     state.mContactDetails = window.AddMenuItem("Contact details", "");
   }
@@ -211,7 +211,7 @@ void UserInterface::MenuTask(const std::stop_token& ownStop, MenuChan& menuCh,
 void UserInterface::WindowEventTask(const std::stop_token& ownStop, PopoverChan& popoverCh) {
   while (std::optional<MessageParams> params = popoverCh.Receive(ownStop)) {
     deps_.log->Info("TRANSACTION_ID", "popoverCh %+v", *params);
-    deps_.stopGlobalTimer(params->MessageID);
+    deps_.timer->StopGlobalTimer(params->MessageID);
     OnWindowEvent(*params);
   }
 }
@@ -245,7 +245,7 @@ void UserInterface::OnWindowEvent(const MessageParams& params) {
       break;
     case MessageType::kTicket: {
       std::shared_ptr<const MenuState> menu = Menu();
-      const bool helpDeskChat = deps_.helpDeskChat && deps_.helpDeskChat();
+      const bool helpDeskChat = deps_.replyValues && deps_.replyValues->HelpDeskChat();
       const bool serviceDesk = helpDeskChat && menu->HelpDeskChatTicket;
       std::string title = params.Title;
       if (!menu->TicketPrefix.empty()) title = menu->TicketPrefix + " " + title;

@@ -23,10 +23,12 @@
 #include "common/log/log.h"
 #include "tray/common/fonts.h"
 #include "tray/common/queues.h"
+#include "tray/common/reply_values.h"
 #include "tray/config/configuration.h"
 #include "tray/events/events.h"
 #include "tray/listview/listview.h"
 #include "tray/mainwindow/mainwindow.h"
+#include "tray/scheduler/global_timer.h"
 #include "tray/window/window_layer.h"
 
 namespace tellora::tray::ui {
@@ -51,11 +53,11 @@ struct Dependencies {
   window::ImageCodec* codec = nullptr;
   log::LogPtr log;
   OutEventsChan* outEvents = nullptr;
-  std::function<bool()> helpDeskChat;     // whether the help-desk chat is offered now
-  std::function<std::string()> userName;  // the current login name
+  const ReplyValues* replyValues = nullptr;  // whether the help-desk chat is offered now
+  std::function<std::string()> userName;     // the current login name
   std::function<Result<std::string>(const std::string&)> findResourceFile;
   std::function<std::vector<config::KeyValue>()> buildSystemInfo;
-  std::function<void(const std::string& id)> stopGlobalTimer;
+  scheduler::MessageTimer* timer = nullptr;  // stopped when the user ends a message box
   std::function<void()> messageBoxUnLock;
   // Roboto at the given size and weight (CreateFontWithWeight).
   std::function<Font(int size, const std::string& family, int weight, bool underline)> createFont;

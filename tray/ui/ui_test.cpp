@@ -28,6 +28,15 @@ config::MenuItem Item(std::string title, std::string action,
                           .Menu = std::move(menu)};
 }
 
+// Counts the stops of the message timer; it is never armed here.
+struct CountingTimer final : scheduler::MessageTimer {
+  void SetGlobalTimer(std::string_view, std::chrono::seconds, const scheduler::Callback&) override {
+    ADD_FAILURE() << "the user-interface layer never arms the timer";
+  }
+  void StopGlobalTimer(std::string_view) override { ++stops; }
+  std::atomic<int> stops{0};
+};
+
 struct Fixture {
   testing::TestLog log;
   headless::HeadlessWindowLayer layer{nullptr};
@@ -36,8 +45,8 @@ struct Fixture {
   listview::ListViewWindow listWindow{layer};
   NoImages codec;
   OutEventsChan outEvents{kOutEventsCapacity};
-  std::atomic<bool> helpDeskChat{false};
-  std::atomic<int> timerStops{0};
+  ReplyValues replyValues;
+  CountingTimer timer;
   std::atomic<int> unlocks{0};
   std::stop_source stop;
   PopoverChan popover{0};
@@ -63,13 +72,13 @@ struct Fixture {
     d.codec = &codec;
     d.log = log.log;
     d.outEvents = &outEvents;
-    d.helpDeskChat = [this] { return helpDeskChat.load(); };
+    d.replyValues = &replyValues;
     d.userName = [] { return "ann"; };
     d.findResourceFile = [](const std::string& name) -> Result<std::string> {
       return Fail("file not found " + name);
     };
     d.buildSystemInfo = [] { return std::vector<config::KeyValue>{{"##Device", ""}}; };
-    d.stopGlobalTimer = [this](const std::string&) { ++timerStops; };
+    d.timer = &timer;
     d.messageBoxUnLock = [this] { ++unlocks; };
     d.createFont = [](int size, const std::string& family, int weight, bool) {
       return Font{std::make_shared<std::string>(family + std::to_string(size) + "/" +
@@ -147,7 +156,7 @@ TEST(Refresh, HelpDeskChatEntryFollowsTheFlagAndIdsContinue) {
   EXPECT_TRUE(f.MenuCalls().empty());
   EXPECT_EQ(f.ui->Menu()->mContactDetails, -1);
   EXPECT_EQ(f.ui->Menu()->mSystemInfo, -2);
-  f.helpDeskChat = true;
+  f.replyValues.SetHelpDeskChat(true);
   f.Refresh(c);
   f.Refresh(c);
   EXPECT_EQ(f.MenuCalls(),
@@ -219,7 +228,7 @@ TEST(WindowEventTask, ReportsTheFirstCodeAndCodesAfterARead) {
                                            "MessageRC:m2:ann:Fine", "MessageRC:w:ann:Later",
                                            "MessageRC:w:ann:Now"}));
   EXPECT_FALSE(f.outEvents.ReceiveFor(100ms).has_value());
-  EXPECT_EQ(f.timerStops, 7);
+  EXPECT_EQ(f.timer.stops, 7);
   EXPECT_EQ(f.unlocks, 4);  // two reads and two warning answers
 }
 
@@ -238,7 +247,7 @@ TEST(WindowEventTask, TicketsAreAddressedByChatAvailabilityAndPrefixed) {
   };
   for (const Case& c : cases) {
     Fixture f;
-    f.helpDeskChat = c.chat;
+    f.replyValues.SetHelpDeskChat(c.chat);
     config::Configuration configuration;
     configuration.Menu = {Item("Create Ticket", "Ticket",
                                config::ParameterMap{{"HelpDeskChatTicket", c.helpDeskChatTicket},
@@ -251,7 +260,7 @@ TEST(WindowEventTask, TicketsAreAddressedByChatAvailabilityAndPrefixed) {
               (model::TextMap{{"Title", c.title},
                               {"Description", "Jammed\r\n<br>Contact details: Ann, +1555, a@b.io"},
                               {"AssignTo", c.assignTo}}));
-    EXPECT_EQ(f.timerStops, 1);  // a ticket stops the validity timer too
+    EXPECT_EQ(f.timer.stops, 1);  // a ticket stops the validity timer too
   }
 }
 

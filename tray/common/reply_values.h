@@ -1,15 +1,15 @@
 // What the latest answer of the plugin said, kept by the poll task for the menu and the
-// commands: the endpoint identity, the help-desk chat authentication value, and whether the
-// help-desk chat is offered.
-// Thread-safety: written only by the poll task, read from any thread; every read returns a
-// whole value, the old one or the new one. mu_ guards the two texts; the flag is atomic.
+// commands (which get the object itself): the endpoint identity, the help-desk chat authentication
+// value, and whether the help-desk chat is offered. Thread-safety: written only by the poll task,
+// read from any thread; every read returns a whole value, the old one or the new one. mu_ guards
+// the two texts; the flag is atomic.
 #pragma once
 
 #include <atomic>
 #include <mutex>
 #include <string>
 
-namespace tellora::tray::network {
+namespace tellora::tray {
 
 class ReplyValues {
  public:
@@ -28,4 +28,4 @@ class ReplyValues {
   std::atomic<bool> help_desk_chat_{false};
 };
 
-}  // namespace tellora::tray::network
+}  // namespace tellora::tray

@@ -1,8 +1,8 @@
-#include "tray/network/reply_values.h"
+#include "tray/common/reply_values.h"
 
 #include <utility>
 
-namespace tellora::tray::network {
+namespace tellora::tray {
 
 std::string ReplyValues::EndpointID() const {
   std::lock_guard lock(mu_);
@@ -20,4 +20,4 @@ void ReplyValues::Store(std::string endpointID, std::string helpDeskChatAuth) {
   help_desk_chat_auth_ = std::move(helpDeskChatAuth);
 }
 
-}  // namespace tellora::tray::network
+}  // namespace tellora::tray
