@@ -27,7 +27,7 @@ class Running {
       : flag_(flag), done_(std::async(std::launch::async, [&server] { server.Run(); })) {}
   ~Running() {
     if (done_.valid() && done_.wait_for(std::chrono::seconds(0)) != std::future_status::ready) {
-      flag_.Set();  // lets a failed test end once the server next looks at its stop queue
+      flag_.Set();  // lets a failed test end once the server next looks at the flag
     }
   }
   // True when Run returned within kGenerous.

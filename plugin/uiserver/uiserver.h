@@ -4,9 +4,8 @@
 // as the named user (or as root) is answered. The wire format is in request.h and handler.h.
 //
 // Thread-safety: Run belongs to one task and is called once; Port may be read from any
-// thread. The server stops through its stop queue on the shutdown flag, subscribed when it is
-// constructed: construct it before starting its task and a shutdown set at once still reaches
-// it.
+// thread. The server stops when the shutdown flag is set: its pauses end at once, a blocked
+// read sees the flag at its read deadline.
 #pragma once
 
 #include <atomic>

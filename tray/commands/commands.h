@@ -25,7 +25,7 @@ using config::MenuItem;
 using config::ParameterMap;
 
 struct CommandContext {
-  std::function<void()> quit;  // ends the tray (the menu layer's Quit with its stop queue)
+  std::function<void()> quit;  // ends the tray (the menu layer's Quit with the tray's stop)
   std::function<void(const std::string& caption, const std::string& title, const std::string& text)>
       showTextWindow;
   std::function<void()> createTicket;  // opens a new, empty ticket form
