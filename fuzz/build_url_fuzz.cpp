@@ -8,6 +8,7 @@
 #include "tray/commands/commands.h"
 #include "tray/commands/token_key.h"
 #include "tray/commands/url.h"
+#include "tray/common/reply_values.h"
 
 namespace {
 
@@ -34,9 +35,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string endpoint = NextField(input);
   const std::string user(input);
 
+  tellora::tray::ReplyValues replyValues;
+  replyValues.Store(endpoint, "auth");
   CommandContext context;
-  context.endpointID = [&] { return endpoint; };
-  context.helpDeskChatAuth = [] { return std::string("auth"); };
+  context.replyValues = &replyValues;
   context.getUserName = [&] { return user; };
   context.tokenKey = key;
   context.log = log;
