@@ -184,6 +184,28 @@ void BM_EncodeListReply(benchmark::State& state) {
 }
 BENCHMARK(BM_EncodeListReply)->Apply(MessageCounts);
 
+// The queue file's text for n sample messages and 50 users' marks: what every save encodes
+// before its durable write.
+void BM_EncodeQueueFile(benchmark::State& state) {
+  plugin::queue::QueueState queue;
+  const std::int64_t now = NowSeconds();
+  for (int i = 0; i < state.range(0); ++i) {
+    plugin::queue::UserMessage stored{SampleEvent(SampleMessage(i)), now, now + kDaySeconds};
+    stored.Event.Date = now * 1000 + i;
+    queue.MessageMap.emplace(stored.Event.Date, std::move(stored));
+  }
+  for (int user = 0; user < 50; ++user) queue.UserMapping["user" + std::to_string(user)] = now;
+  std::size_t bytes = 0;
+  for (auto _ : state) {
+    const std::string text = plugin::queue::EncodeQueueFile(queue).value();
+    bytes = text.size();
+    benchmark::DoNotOptimize(text.data());
+  }
+  state.counters["file_bytes"] = static_cast<double>(bytes);
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes));
+}
+BENCHMARK(BM_EncodeQueueFile)->Apply(MessageCounts);
+
 // cleanQueue removing n messages whose validity has ended, timed as the dequeue request that
 // runs it (compare BM_DeQueue_NothingNew for the pass that removes nothing). The queue is
 // refilled outside the timing.

@@ -55,23 +55,37 @@ bool NeedsEscaping(std::string_view text) {
 void Writer::Open(char bracket) {
   BeforeValue();
   out_ += bracket;
+  ++depth_;
   needsComma_ = false;
 }
 
+// An empty container closes on its own line; a filled one on a line of its own.
 void Writer::Close(char bracket) {
+  --depth_;
+  if (indent_ > 0 && needsComma_) NewLine();
   out_ += bracket;
   needsComma_ = true;
 }
 
 void Writer::BeforeValue() {
+  if (afterKey_) {
+    afterKey_ = false;
+    return;
+  }
   if (needsComma_) out_ += ',';
+  if (indent_ > 0 && depth_ > 0) NewLine();
+}
+
+void Writer::NewLine() {
+  out_ += '\n';
+  out_.append(static_cast<std::size_t>(depth_ * indent_), ' ');
 }
 
 void Writer::Key(std::string_view key) {
   BeforeValue();
   AppendString(key);
-  out_ += ':';
-  needsComma_ = false;
+  out_ += indent_ > 0 ? ": " : ":";
+  afterKey_ = true;
 }
 
 void Writer::String(std::string_view text) {

@@ -1,8 +1,9 @@
-// Compact JSON written straight into a string, for replies sent many times a second where
-// building a document tree first would cost more than the text itself. The bytes are those
-// nlohmann's compact dump gives for the same values with invalid UTF-8 replaced by U+FFFD
-// (non-ASCII characters kept as they are). The caller writes keys, values and punctuation in
-// a valid order; the writer adds the commas.
+// JSON written straight into a string, for replies sent many times a second and files saved
+// on every change, where building a document tree first would cost more than the text
+// itself. The bytes are those nlohmann's dump gives for the same values with the same indent
+// (-1: compact) and invalid UTF-8 replaced by U+FFFD (non-ASCII characters kept as they
+// are). The caller writes keys, values and punctuation in a valid order; the writer adds the
+// commas, line breaks and indentation.
 // Thread-safety: one writer per thread.
 #pragma once
 
@@ -14,6 +15,10 @@ namespace tellora::json {
 
 class Writer {
  public:
+  Writer() = default;
+  // Each member and element on a line of its own, indented by `indent` spaces a level.
+  explicit Writer(int indent) : indent_(indent < 0 ? 0 : indent) {}
+
   void BeginObject() { Open('{'); }
   void EndObject() { Close('}'); }
   void BeginArray() { Open('['); }
@@ -30,10 +35,14 @@ class Writer {
   void Open(char bracket);
   void Close(char bracket);
   void BeforeValue();
+  void NewLine();
   void AppendString(std::string_view text);
 
   std::string out_;
-  bool needsComma_ = false;
+  int indent_ = 0;           // 0: compact
+  int depth_ = 0;            // open containers
+  bool needsComma_ = false;  // the open container has a value already
+  bool afterKey_ = false;    // the next value belongs to the key just written
 };
 
 }  // namespace tellora::json

@@ -74,5 +74,60 @@ TEST(JsonWriter, DocumentsGetTheirCommasAndNothingElse) {
             R"("Empty":[],"Name":"x"})");
 }
 
+// One document with every kind of value and container, empty and filled, nested, written
+// both ways at each indent.
+TEST(JsonWriter, IndentedDocumentsComeOutAsNlohmannWritesThem) {
+  using Ordered = nlohmann::ordered_json;
+  Ordered reference = Ordered::object();
+  reference["Map"] = Ordered::object();
+  reference["Map"]["b"] = 2;
+  reference["Map"]["a \"q\""] = "x\xff";
+  reference["EmptyMap"] = Ordered::object();
+  reference["List"] = Ordered::array({Ordered::array(), Ordered::object(), nullptr, true, -1});
+  reference["Nested"] = Ordered::array({Ordered::array({Ordered::array({"deep"})})});
+  reference["Last"] = nullptr;
+  for (int indent : {0, 2, 4}) {
+    Writer w(indent);
+    w.BeginObject();
+    w.Key("Map");
+    w.BeginObject();
+    w.Key("b");
+    w.Int(2);
+    w.Key("a \"q\"");
+    w.String("x\xff");
+    w.EndObject();
+    w.Key("EmptyMap");
+    w.BeginObject();
+    w.EndObject();
+    w.Key("List");
+    w.BeginArray();
+    w.BeginArray();
+    w.EndArray();
+    w.BeginObject();
+    w.EndObject();
+    w.Null();
+    w.Bool(true);
+    w.Int(-1);
+    w.EndArray();
+    w.Key("Nested");
+    w.BeginArray();
+    w.BeginArray();
+    w.BeginArray();
+    w.String("deep");
+    w.EndArray();
+    w.EndArray();
+    w.EndArray();
+    w.Key("Last");
+    w.Null();
+    w.EndObject();
+    EXPECT_EQ(w.Take(), reference.dump(indent == 0 ? -1 : indent, ' ', false,
+                                       Ordered::error_handler_t::replace))
+        << indent;
+  }
+  Writer scalar(2);
+  scalar.Int(7);
+  EXPECT_EQ(scalar.Take(), "7") << "a lone value has no line break";
+}
+
 }  // namespace
 }  // namespace tellora::json

@@ -120,6 +120,8 @@ void from_json(const Json& j, UIMessage& message) {
   }
 }
 
+void WriteUIEvent(json::Writer& w, const UIEvent& event) { WriteEvent(w, event); }
+
 // Written directly rather than through to_json: these are the plugin's replies, encoded for
 // every poll. The bytes are the same (ui_event_test compares both ways).
 std::string EncodeUIEvents(const std::vector<UIEvent>& events) {

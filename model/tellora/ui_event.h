@@ -15,6 +15,7 @@
 
 #include "common/error/error.h"
 #include "common/format/format.h"
+#include "common/json/writer.h"
 
 namespace tellora::model {
 
@@ -51,6 +52,8 @@ void from_json(const nlohmann::json& j, UIMessage& message);
 // Compact JSON texts. Invalid UTF-8 in a text is replaced by U+FFFD, so these never fail.
 std::string EncodeUIEvents(const std::vector<UIEvent>& events);  // "[]" when empty
 std::string EncodeUIMessage(const UIMessage& message);
+// One event as the value `w` writes next, in the same form as to_json; for larger documents.
+void WriteUIEvent(json::Writer& w, const UIEvent& event);
 
 // The whole text must be one JSON value; null reads as no events.
 Result<std::vector<UIEvent>> ParseUIEvents(std::string_view text);

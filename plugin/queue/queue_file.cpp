@@ -1,14 +1,15 @@
 #include "plugin/queue/queue_file.h"
 
+#include <algorithm>
 #include <charconv>
-#include <nlohmann/json.hpp>
+#include <utility>
+#include <vector>
+
+#include "common/json/writer.h"
 
 namespace tellora::plugin::queue {
 
 namespace {
-
-using Json = nlohmann::json;
-using OrderedJson = nlohmann::ordered_json;
 
 constexpr int kIndent = 2;
 
@@ -25,29 +26,38 @@ void DecodeFields(json::Decoder& d, FileForm& form) {
       .Field("FutureMessages", form.FutureMessages);
 }
 
-OrderedJson MessageJson(const UserMessage& message) {
-  OrderedJson j = OrderedJson::object();
-  j["Event"] = message.Event;
-  j["ValidFrom"] = message.ValidFrom;
-  j["ValidTo"] = message.ValidTo;
-  return j;
+void WriteMessage(json::Writer& w, const UserMessage& message) {
+  w.BeginObject();
+  w.Key("Event");
+  model::WriteUIEvent(w, message.Event);
+  w.Key("ValidFrom");
+  w.Int(message.ValidFrom);
+  w.Key("ValidTo");
+  w.Int(message.ValidTo);
+  w.EndObject();
 }
 
 // Keys are written in ascending text order, which is not numeric order for keys of
 // different lengths.
-OrderedJson MessageMapJson(const std::map<std::int64_t, UserMessage>& messages) {
-  std::map<std::string, const UserMessage*> byText;
-  for (const auto& [key, message] : messages) byText.emplace(std::to_string(key), &message);
-  OrderedJson j = OrderedJson::object();
-  for (const auto& [key, message] : byText) j[key] = MessageJson(*message);
-  return j;
+void WriteMessageMap(json::Writer& w, const std::map<std::int64_t, UserMessage>& messages) {
+  std::vector<std::pair<std::string, const UserMessage*>> byText;
+  byText.reserve(messages.size());
+  for (const auto& [key, message] : messages) byText.emplace_back(std::to_string(key), &message);
+  std::sort(byText.begin(), byText.end(),
+            [](const auto& a, const auto& b) { return a.first < b.first; });
+  w.BeginObject();
+  for (const auto& [key, message] : byText) {
+    w.Key(key);
+    WriteMessage(w, *message);
+  }
+  w.EndObject();
 }
 
-OrderedJson FutureJson(const std::vector<UserMessage>& messages) {
-  if (messages.empty()) return nullptr;
-  OrderedJson j = OrderedJson::array();
-  for (const auto& message : messages) j.push_back(MessageJson(message));
-  return j;
+void WriteFuture(json::Writer& w, const std::vector<UserMessage>& messages) {
+  if (messages.empty()) return w.Null();
+  w.BeginArray();
+  for (const auto& message : messages) WriteMessage(w, message);
+  w.EndArray();
 }
 
 Result<std::int64_t> KeyNumber(const std::string& text) {
@@ -68,16 +78,24 @@ void DecodeFields(json::Decoder& d, UserMessage& message) {
       .Field("ValidTo", message.ValidTo);
 }
 
+// Written straight into the text: the file is saved on every change of the queue, and a
+// document tree of the whole queue cost more than the writing itself.
 Result<std::string> EncodeQueueFile(const QueueState& state) {
-  OrderedJson root = OrderedJson::object();
-  root["UserMapping"] = OrderedJson(state.UserMapping);
-  root["MessageMap"] = MessageMapJson(state.MessageMap);
-  root["FutureMessages"] = FutureJson(state.FutureMessages);
-  try {
-    return root.dump(kIndent, ' ', false, OrderedJson::error_handler_t::replace);
-  } catch (const OrderedJson::exception& e) {
-    return Fail(json::ExceptionText(e));
+  json::Writer w(kIndent);
+  w.BeginObject();
+  w.Key("UserMapping");
+  w.BeginObject();
+  for (const auto& [user, key] : state.UserMapping) {
+    w.Key(user);
+    w.Int(key);
   }
+  w.EndObject();
+  w.Key("MessageMap");
+  WriteMessageMap(w, state.MessageMap);
+  w.Key("FutureMessages");
+  WriteFuture(w, state.FutureMessages);
+  w.EndObject();
+  return w.Take();
 }
 
 Result<QueueState> DecodeQueueFile(std::string_view text) {

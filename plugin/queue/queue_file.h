@@ -13,7 +13,8 @@
 
 namespace tellora::plugin::queue {
 
-// Fails only when the JSON writer does; texts with invalid UTF-8 get U+FFFD instead.
+// Texts with invalid UTF-8 get U+FFFD. The direct writer has no failure of its own; the
+// Result keeps the save's path for an encoding error.
 Result<std::string> EncodeQueueFile(const QueueState& state);
 
 // The whole text must be one JSON value. Keys match without regard to letter case; a

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+#include <random>
+
 namespace tellora::plugin::queue {
 namespace {
 
@@ -82,6 +85,84 @@ TEST(QueueFile, HasTheExactForm) {
   ASSERT_TRUE(empty);
   EXPECT_EQ(*empty,
             "{\n  \"UserMapping\": {},\n  \"MessageMap\": {},\n  \"FutureMessages\": null\n}");
+}
+
+// The document-tree encoder the file was written with before the direct writer: the
+// reference the writer must match byte for byte.
+std::string TreeEncoded(const QueueState& state) {
+  using Ordered = nlohmann::ordered_json;
+  auto message = [](const UserMessage& m) {
+    Ordered j = Ordered::object();
+    j["Event"] = m.Event;
+    j["ValidFrom"] = m.ValidFrom;
+    j["ValidTo"] = m.ValidTo;
+    return j;
+  };
+  std::map<std::string, const UserMessage*> byText;
+  for (const auto& [key, m] : state.MessageMap) byText.emplace(std::to_string(key), &m);
+  Ordered messages = Ordered::object();
+  for (const auto& [key, m] : byText) messages[key] = message(*m);
+  Ordered future = nullptr;
+  if (!state.FutureMessages.empty()) {
+    future = Ordered::array();
+    for (const auto& m : state.FutureMessages) future.push_back(message(m));
+  }
+  Ordered root = Ordered::object();
+  root["UserMapping"] = Ordered(state.UserMapping);
+  root["MessageMap"] = messages;
+  root["FutureMessages"] = future;
+  return root.dump(2, ' ', false, Ordered::error_handler_t::replace);
+}
+
+class RandomQueues {
+ public:
+  QueueState Next() {
+    QueueState state;
+    for (int i = Count(4); i > 0; --i) state.UserMapping[Text()] = Number();
+    for (int i = Count(6); i > 0; --i) state.MessageMap[Number()] = Message();
+    for (int i = Count(3); i > 0; --i) state.FutureMessages.push_back(Message());
+    return state;
+  }
+
+ private:
+  int Count(int most) { return std::uniform_int_distribution<int>(0, most)(random_); }
+  // Keys of every length and sign, so that text order and number order differ.
+  std::int64_t Number() {
+    const int digits = Count(18);
+    std::int64_t limit = 1;
+    for (int i = 0; i < digits; ++i) limit *= 10;
+    const std::int64_t value = std::uniform_int_distribution<std::int64_t>(0, limit)(random_);
+    return Count(5) == 0 ? -value : value;
+  }
+  // Plain letters mostly, with quotes, escapes, control bytes, non-ASCII and invalid UTF-8.
+  std::string Text() {
+    static const std::string pieces[] = {"a", "Zq",   " ", "\"",   "\\",   "\n",          "\x01",
+                                         "é", "日本", "😀", "\xff", "\xc3", "\xed\xa0\x80"};
+    std::string text;
+    for (int i = Count(6); i > 0; --i) text += pieces[Count(std::size(pieces) - 1)];
+    return text;
+  }
+  std::optional<model::TextMap> Map() {
+    if (Count(3) == 0) return std::nullopt;
+    model::TextMap map;
+    for (int i = Count(3); i > 0; --i) map[Text()] = Text();
+    return map;
+  }
+  UserMessage Message() {
+    return UserMessage{{Text(), Number(), Count(1) == 1, Map(), Map()}, Number(), Number()};
+  }
+
+  std::mt19937_64 random_{20261216};
+};
+
+TEST(QueueFile, RandomQueuesAreWrittenAsTheDocumentTreeWroteThem) {
+  RandomQueues queues;
+  for (int round = 0; round < 2000; ++round) {
+    const QueueState state = queues.Next();
+    auto text = EncodeQueueFile(state);
+    ASSERT_TRUE(text);
+    ASSERT_EQ(*text, TreeEncoded(state)) << "round " << round;
+  }
 }
 
 TEST(QueueFile, ReadsBackWhatItWrites) {
