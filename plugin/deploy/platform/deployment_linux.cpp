@@ -1,11 +1,14 @@
 // The deployment on a Linux desktop: the tray started in each active graphical session that
-// systemd-logind knows, with the session user's rights, and an XDG autostart entry as login
-// item.
+// systemd-logind knows (read again only when logind's session folder changed), with the
+// session user's rights, and an XDG autostart entry as login item.
 #include <filesystem>
+#include <memory>
 
 #include "plugin/deploy/bundle_deployment.h"
 #include "plugin/deploy/os_config.h"
 #include "plugin/deploy/platform/system_deployment.h"
+#include "plugin/deploy/sessions/folder_watch.h"
+#include "plugin/deploy/sessions/session_cache.h"
 #include "plugin/deploy/sessions/tray_start.h"
 #include "plugin/deploy/xdg/xdg_autostart.h"
 
@@ -21,10 +24,21 @@ class LinuxDeployment final : public BundleDeployment {
   std::vector<Error> StartTelloraTray() override {
     const OSConfig os = getOSConfig(CurrentConfig()->TelloraTray);
     const std::string exePath = (std::filesystem::path(os.DstPath) / os.ExeFilePath).string();
-    auto source = sessions::systemSessionSource();
-    return sessions::startTelloraTrayInSessions(*source, sessions::systemAccount, exePath,
-                                                Logger());
+    return sessions::startTelloraTrayInSessions(sessions_.Sessions(), exePath, Logger());
   }
+
+ private:
+  // The session library is loaded only while the sessions are read again.
+  static sessions::SessionList ReadSessions() {
+    auto source = sessions::systemSessionSource();
+    return sessions::graphicalSessions(*source, sessions::systemAccount);
+  }
+
+  sessions::SessionCache sessions_{
+      ReadSessions,
+      [watch = std::make_shared<sessions::FolderWatch>(sessions::kLogindSessionFolder)] {
+        return watch->ChangedSinceLastLook();
+      }};
 };
 
 }  // namespace

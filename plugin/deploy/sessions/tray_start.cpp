@@ -7,7 +7,11 @@ namespace tellora::plugin::deploy::sessions {
 std::vector<Error> startTelloraTrayInSessions(SessionSource& source, const AccountLookup& accounts,
                                               const std::string& exePath, log::Log& log,
                                               const SessionLauncher& launch) {
-  Result<std::vector<Result<UserSession>>> found = graphicalSessions(source, accounts);
+  return startTelloraTrayInSessions(graphicalSessions(source, accounts), exePath, log, launch);
+}
+
+std::vector<Error> startTelloraTrayInSessions(const SessionList& found, const std::string& exePath,
+                                              log::Log& log, const SessionLauncher& launch) {
   if (!found) return {found.error()};
   std::vector<Error> errors;
   for (const Result<UserSession>& session : *found) {

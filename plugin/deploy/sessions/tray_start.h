@@ -11,6 +11,7 @@
 
 #include "common/error/error.h"
 #include "common/log/log.h"
+#include "plugin/deploy/sessions/session_cache.h"
 #include "plugin/deploy/sessions/session_launch.h"
 #include "plugin/deploy/sessions/sessions.h"
 
@@ -26,6 +27,10 @@ using SessionLauncher = std::function<Status(const UserSession&, const std::stri
 // others; only sessions that can't be listed at all give a single error.
 std::vector<Error> startTelloraTrayInSessions(SessionSource& source, const AccountLookup& accounts,
                                               const std::string& exePath, log::Log& log,
+                                              const SessionLauncher& launch = launchInSession);
+// The same over sessions already read (graphicalSessions' result, or a SessionCache's).
+std::vector<Error> startTelloraTrayInSessions(const SessionList& found, const std::string& exePath,
+                                              log::Log& log,
                                               const SessionLauncher& launch = launchInSession);
 
 }  // namespace tellora::plugin::deploy::sessions
