@@ -59,7 +59,7 @@ void Writer::Open(char bracket) {
   needsComma_ = false;
 }
 
-// An empty container closes on its own line; a filled one on a line of its own.
+// An empty container closes at once ("{}"); a filled one on a line of its own.
 void Writer::Close(char bracket) {
   --depth_;
   if (indent_ > 0 && needsComma_) NewLine();
