@@ -16,6 +16,10 @@ std::string endpointID(const CommandContext& context) {
   return context.replyValues ? context.replyValues->EndpointID() : "";
 }
 
+std::string helpDeskChatAuth(const CommandContext& context) {
+  return context.replyValues ? context.replyValues->HelpDeskChatAuth() : "";
+}
+
 const std::string* find(const ParameterMap& parameters, const std::string& name) {
   auto found = parameters.find(name);
   return found == parameters.end() ? nullptr : &found->second;
@@ -31,7 +35,7 @@ void addChatToken(const CommandContext& context, QueryValues& query) {
   Result<std::string> token = data.Encode(*context.tokenKey);
   if (!token) return;
   query["data"].push_back(*token);
-  query["auth"].push_back(context.replyValues ? context.replyValues->HelpDeskChatAuth() : "");
+  query["auth"].push_back(helpDeskChatAuth(context));
 }
 
 void addUserData(const CommandContext& context, std::string_view userData, QueryValues& query) {

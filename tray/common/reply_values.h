@@ -1,8 +1,9 @@
 // What the latest answer of the plugin said, kept by the poll task for the menu and the
-// commands (which get the object itself): the endpoint identity, the help-desk chat authentication
-// value, and whether the help-desk chat is offered. Thread-safety: written only by the poll task,
-// read from any thread; every read returns a whole value, the old one or the new one. mu_ guards
-// the two texts; the flag is atomic.
+// commands: the endpoint identity, the help-desk chat authentication value, and whether the
+// help-desk chat is offered.
+//
+// Thread-safety: written only by the poll task, read from any thread; every read returns a
+// whole value, the old one or the new one. mu_ guards the two texts; the flag is atomic.
 #pragma once
 
 #include <atomic>

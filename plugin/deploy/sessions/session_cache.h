@@ -16,8 +16,6 @@
 
 namespace tellora::plugin::deploy::sessions {
 
-using SessionList = Result<std::vector<Result<UserSession>>>;
-
 class SessionCache {
  public:
   // `read` reads the sessions (graphicalSessions over a new system source, in production);

@@ -76,8 +76,7 @@ Result<Account> systemAccount(uid_t uid) {
                  .shell = entry.pw_shell != nullptr ? entry.pw_shell : ""};
 }
 
-Result<std::vector<Result<UserSession>>> graphicalSessions(SessionSource& source,
-                                                           const AccountLookup& accounts) {
+SessionList graphicalSessions(SessionSource& source, const AccountLookup& accounts) {
   Result<std::vector<std::string>> ids = source.SessionIds();
   if (!ids) return Fail(ids.error());
   std::vector<Result<UserSession>> found;

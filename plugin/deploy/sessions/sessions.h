@@ -73,12 +73,15 @@ struct UserSession {
   std::string busAddress;      // "unix:path=/run/user/<uid>/bus"
 };
 
+// Sessions as read: one entry per session (an error when that one can't be used), or an
+// error when they can't be listed at all.
+using SessionList = Result<std::vector<Result<UserSession>>>;
+
 // The active graphical sessions (type "x11" or "wayland", class "user", not closing)
 // in the source's order; a user with two such sessions appears twice. A session
 // whose facts or account can't be read, or an X11 session without a display, is an
 // error in its own entry and the others are still given. Only a failing list of
 // sessions fails the whole result.
-Result<std::vector<Result<UserSession>>> graphicalSessions(SessionSource& source,
-                                                           const AccountLookup& accounts);
+SessionList graphicalSessions(SessionSource& source, const AccountLookup& accounts);
 
 }  // namespace tellora::plugin::deploy::sessions

@@ -4,12 +4,6 @@
 
 namespace tellora::plugin::deploy::sessions {
 
-std::vector<Error> startTelloraTrayInSessions(SessionSource& source, const AccountLookup& accounts,
-                                              const std::string& exePath, log::Log& log,
-                                              const SessionLauncher& launch) {
-  return startTelloraTrayInSessions(graphicalSessions(source, accounts), exePath, log, launch);
-}
-
 std::vector<Error> startTelloraTrayInSessions(const SessionList& found, const std::string& exePath,
                                               log::Log& log, const SessionLauncher& launch) {
   if (!found) return {found.error()};

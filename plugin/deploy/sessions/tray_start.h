@@ -11,7 +11,6 @@
 
 #include "common/error/error.h"
 #include "common/log/log.h"
-#include "plugin/deploy/sessions/session_cache.h"
 #include "plugin/deploy/sessions/session_launch.h"
 #include "plugin/deploy/sessions/sessions.h"
 
@@ -21,14 +20,11 @@ namespace tellora::plugin::deploy::sessions {
 using SessionLauncher = std::function<Status(const UserSession&, const std::string& program,
                                              const std::vector<std::string>& args)>;
 
-// Starts `exePath` in each active graphical session in turn and gives one error per
-// session it failed for: the session or its user's account can't be read, it has no
-// display, or the program can't be started. A failing session does not stop the
-// others; only sessions that can't be listed at all give a single error.
-std::vector<Error> startTelloraTrayInSessions(SessionSource& source, const AccountLookup& accounts,
-                                              const std::string& exePath, log::Log& log,
-                                              const SessionLauncher& launch = launchInSession);
-// The same over sessions already read (graphicalSessions' result, or a SessionCache's).
+// Starts `exePath` in each of the sessions `found` (graphicalSessions' result, or a
+// SessionCache's) in turn and gives one error per session it failed for: the session or its
+// user's account can't be read, it has no display, or the program can't be started. A
+// failing session does not stop the others; only sessions that can't be listed at all give
+// a single error.
 std::vector<Error> startTelloraTrayInSessions(const SessionList& found, const std::string& exePath,
                                               log::Log& log,
                                               const SessionLauncher& launch = launchInSession);

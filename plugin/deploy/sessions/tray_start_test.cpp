@@ -34,7 +34,8 @@ class StartTrayTest : public ::testing::Test {
       if (session.user == refused_) return Fail("fork/exec " + program + ": refused");
       return {};
     };
-    return startTelloraTrayInSessions(source_, accounts_, kTray, *log_.log, launch);
+    return startTelloraTrayInSessions(graphicalSessions(source_, accounts_), kTray, *log_.log,
+                                      launch);
   }
 
   FakeSessionSource source_;
