@@ -1,7 +1,7 @@
 #include "common/json/decode.h"
 
 #include <algorithm>
-#include <sstream>
+#include <string>
 
 namespace tellora::json {
 
@@ -31,26 +31,74 @@ std::string ExceptionText(const Json::exception& e) {
   return std::string(WithoutExceptionTag(e.what()));
 }
 
-Result<Json> ParseFirstValue(std::string_view text) {
-  // The stream form of the parser stops after the first value instead of
-  // insisting on the end of the input.
-  std::istringstream in{std::string(text)};
+namespace {
+
+// nlohmann's own document builder, refusing values nested deeper than kMaxDepth. Outside
+// input can be a few thousand '[' in a row; built whole, each level costs an allocation and a
+// free, which is what a flood of such texts would have the reader spend its time on.
+class DepthLimitedBuilder {
+ public:
+  explicit DepthLimitedBuilder(Json& root) : builder_(root) {}
+
+  bool TooDeep() const { return tooDeep_; }
+
+  bool null() { return builder_.null(); }
+  bool boolean(bool value) { return builder_.boolean(value); }
+  bool number_integer(Json::number_integer_t value) { return builder_.number_integer(value); }
+  bool number_unsigned(Json::number_unsigned_t value) { return builder_.number_unsigned(value); }
+  bool number_float(Json::number_float_t value, const Json::string_t& text) {
+    return builder_.number_float(value, text);
+  }
+  bool string(Json::string_t& value) { return builder_.string(value); }
+  bool binary(Json::binary_t& value) { return builder_.binary(value); }
+  bool key(Json::string_t& value) { return builder_.key(value); }
+  bool start_object(std::size_t elements) { return enter() && builder_.start_object(elements); }
+  bool end_object() {
+    --depth_;
+    return builder_.end_object();
+  }
+  bool start_array(std::size_t elements) { return enter() && builder_.start_array(elements); }
+  bool end_array() {
+    --depth_;
+    return builder_.end_array();
+  }
+  // Throws the parser's exception, as nlohmann's own parse does.
+  template <class Exception>
+  bool parse_error(std::size_t position, const std::string& token, const Exception& error) {
+    return builder_.parse_error(position, token, error);
+  }
+
+ private:
+  bool enter() {
+    tooDeep_ = ++depth_ > kMaxDepth;
+    return !tooDeep_;
+  }
+
+  nlohmann::detail::json_sax_dom_parser<Json> builder_;
+  int depth_ = 0;
+  bool tooDeep_ = false;
+};
+
+// `whole`: nothing but white space may follow the value; otherwise the rest is not read.
+Result<Json> Parse(std::string_view text, bool whole) {
   Json value;
+  DepthLimitedBuilder builder(value);
   try {
-    in >> value;
+    Json::sax_parse(text.begin(), text.end(), &builder, Json::input_format_t::json, whole);
   } catch (const Json::exception& e) {
     return Fail("malformed JSON: " + ExceptionText(e));
+  }
+  if (builder.TooDeep()) {
+    return Fail("malformed JSON: nested deeper than " + std::to_string(kMaxDepth) + " levels");
   }
   return value;
 }
 
-Result<Json> ParseWholeValue(std::string_view text) {
-  try {
-    return Json::parse(text);
-  } catch (const Json::exception& e) {
-    return Fail("malformed JSON: " + ExceptionText(e));
-  }
-}
+}  // namespace
+
+Result<Json> ParseFirstValue(std::string_view text) { return Parse(text, false); }
+
+Result<Json> ParseWholeValue(std::string_view text) { return Parse(text, true); }
 
 const Json* Decoder::Find(std::string_view key) const {
   auto exact = object_.find(key);

@@ -35,6 +35,9 @@ namespace tellora::json {
 
 using Json = nlohmann::json;
 
+// Deeper nesting is refused as malformed: none of our records comes near it.
+inline constexpr int kMaxDepth = 64;
+
 // The first JSON value of `text`; malformed JSON is an error.
 Result<Json> ParseFirstValue(std::string_view text);
 

@@ -186,6 +186,48 @@ TEST(ParseFirstValue, MalformedOrMissingJsonIsAnError) {
   }
 }
 
+TEST(ParseWholeValue, RefusesNestingDeeperThanTheLimitInBothForms) {
+  const auto nested = [](int depth, std::string_view open, std::string_view close) {
+    std::string text;
+    for (int level = 0; level < depth; ++level) text += open;
+    text += "1";
+    for (int level = 0; level < depth; ++level) text += close;
+    return text;
+  };
+  for (const auto& [open, close] : {std::pair{"[", "]"}, std::pair{R"({"a":)", "}"}}) {
+    for (const auto parse : {&ParseWholeValue, &ParseFirstValue}) {
+      const auto atLimit = parse(nested(kMaxDepth, open, close));
+      ASSERT_TRUE(atLimit) << atLimit.error().Text();
+      const auto beyond = parse(nested(kMaxDepth + 1, open, close));
+      ASSERT_FALSE(beyond);
+      EXPECT_EQ(beyond.error().Text(), "malformed JSON: nested deeper than 64 levels");
+      // Unclosed, as a flood of garbage would send it: refused at the limit, not at the end.
+      EXPECT_FALSE(parse(std::string(100000, open[0])));
+    }
+  }
+  // Depth is nesting, not the count of containers met.
+  std::string siblings = "[";
+  for (int i = 0; i < 2 * kMaxDepth; ++i) siblings += i == 0 ? "[[1]]" : ",[[1]]";
+  siblings += "]";
+  EXPECT_TRUE(ParseWholeValue(siblings));
+}
+
+TEST(ParseWholeValue, ReadsWhatTheLibrarysOwnParserReads) {
+  for (std::string text : {R"({"a":[1,-2,3.5e2,true,null,"\u00e9\n"],"b":{"c":{}},"d":[]})",
+                           "18446744073709551615", "-9223372036854775808", R"("x")", "{",
+                           R"({"a":1,})", "[1 2]", "\"open", "tru", "01", "{} x"}) {
+    const auto ours = ParseWholeValue(text);
+    try {
+      const Json theirs = Json::parse(text);
+      ASSERT_TRUE(ours) << text << ": " << ours.error().Text();
+      EXPECT_EQ(*ours, theirs) << text;
+    } catch (const Json::exception& e) {
+      ASSERT_FALSE(ours) << text;
+      EXPECT_EQ(ours.error().Text(), "malformed JSON: " + ExceptionText(e)) << text;
+    }
+  }
+}
+
 TEST(ParseWholeValue, AllowsOnlyWhiteSpaceAfterTheValue) {
   for (std::string text : {"{} ", "[1]\n\t", "\"x\"", " 7 "}) {
     EXPECT_TRUE(ParseWholeValue(text)) << text;

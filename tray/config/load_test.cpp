@@ -142,8 +142,7 @@ TEST(BadInput, TrayConfigurationFiles) {
        "malformed JSON: parse error at line 1, column 18: syntax error while parsing value - "
        "invalid string: ill-formed UTF-8 byte; last read: '\"\xFF'"},
       {"nested 100000 deep", std::string(100000, '['),
-       "malformed JSON: parse error at line 1, column 100001: syntax error while parsing value "
-       "- unexpected end of input; expected '[', '{', or a literal"},
+       "malformed JSON: nested deeper than 64 levels"},
   };
   ScratchFolder scratch;
   TestLog log;
