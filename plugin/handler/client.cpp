@@ -38,20 +38,22 @@ void TelloraServer::refreshTrayConfig() {
   Logger->Info(app::TransactionID(), "Config reloaded.");
 }
 
-// Reply codes are recorded before the batch leaves, so an absent agent costs
-// only the forwarding, never the codes.
+// Reply codes are recorded, and saved once for the whole batch, before the batch leaves, so an
+// absent agent costs only the forwarding, never the codes.
 void TelloraServer::forwardTrayEvents(const std::string& batch) {
   auto events = model::ParseUIEvents(batch);
   if (!events) {
     Logger->Error(app::TransactionID(), "UIEvent json.Unmarshal", "%s", events.error().Text());
   } else {
     Logger->Info(app::TransactionID(), "messages %+v", *events);
+    bool registered = false;
     for (const auto& event : *events) {
-      if (event.Name == "MessageRC") {
-        MessageQueue->RegisterMessageReturnCode(event.Parameters.value_or(model::TextMap{}),
-                                                *Logger);
-      }
+      if (event.Name != "MessageRC") continue;
+      MessageQueue->RegisterMessageReturnCode(event.Parameters.value_or(model::TextMap{}), *Logger,
+                                              queue::SaveBy::kCaller);
+      registered = true;
     }
+    if (registered) MessageQueue->Save();
   }
   sendRequestToAgent(batch, {});
 }

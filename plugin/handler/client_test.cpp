@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <mutex>
 #include <regex>
 #include <thread>
@@ -19,10 +20,12 @@ using deploy::test_support::FakeDeployment;
 
 log::LogPtr QuietLog() { return std::make_shared<log::Log>(log::Config{}, log::DiscardWriter()); }
 
-// Plays the agent on the plugin-to-agent socket: keeps every request it gets.
+// Plays the agent on the plugin-to-agent socket: keeps every request it gets, and what
+// `observe` saw as each arrived.
 class FakeAgent {
  public:
-  explicit FakeAgent(const std::string& path) : listener_(*namedpipes::CreatePipe(path, {})) {
+  explicit FakeAgent(const std::string& path, std::function<std::string()> observe = {})
+      : listener_(*namedpipes::CreatePipe(path, {})), observe_(std::move(observe)) {
     serving_ = std::thread([this] { Serve(); });
   }
   ~FakeAgent() {
@@ -32,6 +35,10 @@ class FakeAgent {
   std::vector<protocol::Request> Requests() {
     std::lock_guard lock(mutex_);
     return requests_;
+  }
+  std::vector<std::string> Observed() {
+    std::lock_guard lock(mutex_);
+    return observed_;
   }
 
  private:
@@ -44,6 +51,7 @@ class FakeAgent {
       if (request && *request) {
         std::lock_guard lock(mutex_);
         requests_.push_back(**request);
+        if (observe_) observed_.push_back(observe_());
       }
       protocol::Response answer;
       answer.Body = "OK";
@@ -53,9 +61,11 @@ class FakeAgent {
   }
 
   namedpipes::Listener listener_;
+  const std::function<std::string()> observe_;
   std::thread serving_;
   std::mutex mutex_;
   std::vector<protocol::Request> requests_;  // guarded by mutex_
+  std::vector<std::string> observed_;        // guarded by mutex_
 };
 
 class Client : public ::testing::Test {
@@ -143,6 +153,25 @@ TEST_F(Client, RecordsReplyCodesAndForwardsTheBatchUnchanged) {
   EXPECT_TRUE(std::regex_match(forwarded.Headers.GetKeyValue("X-Request-Id"), uuid));
   EXPECT_NE(forwarded.Headers.GetKeyValue("X-Request-Id"),
             requests[1].Headers.GetKeyValue("X-Request-Id"));
+}
+
+TEST_F(Client, ReplyCodesAreOnDiskBeforeTheirBatchLeaves) {
+  const std::string file = folder_.File("telloraMq.json");
+  queue_ = queue::MessageQueue::CreateMessageQueue(3600, 0, queue::DefaultTimeSource(), file,
+                                                   QuietLog());
+  server_->MessageQueue = queue_;
+  Enqueue("m1");
+  Enqueue("m2");
+  FakeAgent agent(server_->PluginToAgentPipe, [&] { return ::tellora::testing::ReadText(file); });
+  server_->UIInMessageChan->Send(
+      R"([{"Name":"MessageRC","Parameters":{"MessageId":"m1","RC":"Yes","UserName":"alice"}},)"
+      R"({"Name":"MessageRC","Parameters":{"MessageId":"m2","RC":"No","UserName":"bob"}}])");
+  RunClientOverQueuedWork();
+  const auto observed = agent.Observed();
+  ASSERT_FALSE(observed.empty());
+  for (const char* code : {R"("alice": "Yes")", R"("bob": "No")"}) {
+    EXPECT_NE(observed[0].find(code), std::string::npos) << code << " in\n" << observed[0];
+  }
 }
 
 TEST_F(Client, AnAbsentAgentCostsTheBatchButNotTheReplyCodes) {

@@ -100,7 +100,8 @@ std::vector<model::UIEvent> MessageQueue::DeQueue(const std::string& userName) {
   return events;
 }
 
-std::vector<model::UIEvent> MessageQueue::BuildMessageList(const std::string& userName) {
+std::vector<model::UIEvent> MessageQueue::BuildMessageList(const std::string& userName,
+                                                           SaveBy saveBy) {
   const std::int64_t now = nowSeconds();
   std::lock_guard lock(mutex_);
   checkFutureMessages(now);
@@ -108,7 +109,7 @@ std::vector<model::UIEvent> MessageQueue::BuildMessageList(const std::string& us
   const std::int64_t previous = markOf(userName);
   const auto keys = buildKeyArray(-1);
   if (!keys.empty()) setMark(userName, keys.back());
-  save();
+  if (saveBy == SaveBy::kQueue) save();
   std::vector<model::UIEvent> events;
   events.reserve(keys.size());
   for (auto key : keys) {
@@ -128,7 +129,7 @@ std::vector<model::UIEvent> MessageQueue::BuildMessageList(const std::string& us
 }
 
 void MessageQueue::RegisterMessageReturnCode(const std::map<std::string, std::string>& parameters,
-                                             log::Log& log) {
+                                             log::Log& log, SaveBy saveBy) {
   const std::string txn = app::TransactionID();
   const std::string* messageID = Entry(parameters, "MessageId");
   log.Info(txn, "RegisterMessageReturnCode messageID %s", messageID ? *messageID : "");
@@ -154,7 +155,7 @@ void MessageQueue::RegisterMessageReturnCode(const std::map<std::string, std::st
     if (!message.Event.Replies) message.Event.Replies.emplace();
     (*message.Event.Replies)[*userName] = *rc;
     changedSinceWrite_ = true;
-    save();
+    if (saveBy == SaveBy::kQueue) save();
     return;
   }
   log.Error(txn, kReplyCodeError, "message %s not found", *messageID);

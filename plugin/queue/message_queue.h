@@ -57,6 +57,12 @@ class KeySource {
 // The system clock and a 1 ms sleep.
 std::shared_ptr<KeySource> SystemKeySource();
 
+// Who writes the file after an operation whose change must reach the disk.
+enum class SaveBy {
+  kQueue,   // the operation, before it returns
+  kCaller,  // the caller, by Save() before anyone relies on the change: one save for several
+};
+
 class MessageQueue {
  public:
   // Loads `fileName` (empty: no persistence). `size` <= 0 means 10000. `expirationTime` is
@@ -78,17 +84,19 @@ class MessageQueue {
   std::vector<model::UIEvent> DeQueue(const std::string& userName);
 
   // Every current event, oldest first, flagged new when newer than the user's mark; moves
-  // the mark, saves, and records "ValidTo" in the stored parameters.
-  std::vector<model::UIEvent> BuildMessageList(const std::string& userName);
+  // the mark, saves (kQueue), and records "ValidTo" in the stored parameters.
+  std::vector<model::UIEvent> BuildMessageList(const std::string& userName,
+                                               SaveBy saveBy = SaveBy::kQueue);
 
   // Records parameters "RC" of "UserName" in the current message whose "id" is
-  // "MessageId", then saves. Logs through `log`, the caller's logger.
+  // "MessageId", then saves (kQueue). Logs through `log`, the caller's logger.
   void RegisterMessageReturnCode(const std::map<std::string, std::string>& parameters,
-                                 log::Log& log);
+                                 log::Log& log, SaveBy saveBy = SaveBy::kQueue);
 
   // Removes one current message with this "id" (no save), or else every future one (save).
   void DeleteMessage(const std::string& messageID);
 
+  // Writes the file if the state differs from it, or if the file was removed or replaced.
   void Save();
 
   // For the start-up entry "Tray message %v": sizes and settings, not the messages.

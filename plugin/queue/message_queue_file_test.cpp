@@ -279,6 +279,26 @@ TEST_F(QueueWithFile, SavesThatChangeNothingWriteNothing) {
   EXPECT_EQ(inode(), afterRestart);
 }
 
+// Left to the caller, listings and reply codes change the queue in memory only, and one Save
+// writes all of them.
+TEST_F(QueueWithFile, ChangesLeftToTheCallerReachTheFileWithItsSave) {
+  auto queue = Make();
+  Put(*queue, "m1");
+  const std::string before = ReadText(file_);
+  TestLog caller;
+  EXPECT_EQ(queue->BuildMessageList("alice", SaveBy::kCaller).size(), 1u);
+  EXPECT_EQ(queue->BuildMessageList("bob", SaveBy::kCaller).size(), 1u);
+  queue->RegisterMessageReturnCode({{"MessageId", "m1"}, {"RC", "Yes"}, {"UserName", "alice"}},
+                                   *caller.log, SaveBy::kCaller);
+  EXPECT_EQ(ReadText(file_), before);
+
+  queue->Save();
+  const std::string saved = ReadText(file_);
+  for (const char* expected : {"\"alice\": ", "\"bob\": ", "\"alice\": \"Yes\""}) {
+    EXPECT_NE(saved.find(expected), std::string::npos) << expected << " in\n" << saved;
+  }
+}
+
 // Saves skip unchanged state only while the file on disk is still the one last written.
 TEST_F(QueueWithFile, AFileRemovedOrReplacedBehindItsBackIsWrittenAgain) {
   const std::pair<const char*, std::function<void()>> interferences[] = {

@@ -20,21 +20,6 @@ void handOver(const Services& services, const Request& request) {
   if (selected.batch) services.inMessageChan->Send(std::move(*selected.batch));
 }
 
-std::vector<model::UIEvent> eventsFor(const Services& services, const Request& request) {
-  if (request.kind == RequestKind::kList) {
-    return services.messageQueue->BuildMessageList(request.userName);
-  }
-  return services.messageQueue->DeQueue(request.userName);
-}
-
-void reply(const Services& services, ReplyCache& cache, DatagramSocket& conn, const Endpoint& addr,
-           std::vector<model::UIEvent> events) {
-  const auto& zipped = cache.Zipped(model::UIMessage{
-      std::move(events), services.endpoint.EndpointID, services.endpoint.HelpDeskChatAuth});
-  if (!zipped || zipped->size() > kMaxReplyBytes) return;
-  (void)conn.WriteTo(*zipped, addr);
-}
-
 }  // namespace
 
 EndpointFields EndpointFieldsOf(const std::optional<config::AgentCoreConfig>& agentCoreConfig) {
@@ -42,18 +27,42 @@ EndpointFields EndpointFieldsOf(const std::optional<config::AgentCoreConfig>& ag
   return {agentCoreConfig->EndpointID, agentCoreConfig->GetHelpDeskChatAuth()};
 }
 
-void handle(const Services& services, ReplyCache& cache, RefusalLog& refusals, DatagramSocket& conn,
-            const Endpoint& addr, std::string_view bytes) {
+void RequestRound::Apply(const Endpoint& addr, std::string_view bytes) {
   const auto request = ParseRequest(bytes);
   if (!request) return;
-  const auto allowed = CheckSender(*services.senders, *services.users, addr, conn.LocalEndpoint(),
-                                   request->userName);
+  const auto allowed = CheckSender(*services_.senders, *services_.users, addr,
+                                   conn_.LocalEndpoint(), request->userName);
   if (!allowed) {
-    refusals.Refused(allowed.error(), RefusalLog::Clock::now());
+    refusals_.Refused(allowed.error(), RefusalLog::Clock::now());
     return;
   }
-  if (!request->events.empty()) handOver(services, *request);
-  reply(services, cache, conn, addr, eventsFor(services, *request));
+  if (!request->events.empty()) handOver(services_, *request);
+  auto& queue = *services_.messageQueue;
+  std::vector<model::UIEvent> events;
+  if (request->kind == RequestKind::kList) {
+    events = queue.BuildMessageList(request->userName, queue::SaveBy::kCaller);
+    listed_ = true;
+  } else {
+    events = queue.DeQueue(request->userName);
+  }
+  // Compressed now, so that a round holds a few kilobytes per reply rather than the events.
+  const auto& zipped = cache_.Zipped(model::UIMessage{
+      std::move(events), services_.endpoint.EndpointID, services_.endpoint.HelpDeskChatAuth});
+  if (zipped && zipped->size() <= kMaxReplyBytes) replies_.push_back({addr, *zipped});
+}
+
+void RequestRound::Answer() {
+  if (listed_) services_.messageQueue->Save();
+  for (const auto& reply : replies_) (void)conn_.WriteTo(reply.bytes, reply.to);
+  replies_.clear();
+  listed_ = false;
+}
+
+void handle(const Services& services, ReplyCache& cache, RefusalLog& refusals, DatagramSocket& conn,
+            const Endpoint& addr, std::string_view bytes) {
+  RequestRound round(services, cache, refusals, conn);
+  round.Apply(addr, bytes);
+  round.Answer();
 }
 
 }  // namespace tellora::plugin::uiserver

@@ -1,8 +1,10 @@
-// Answers one request datagram: parse it, check its sender, hand its events on, reply with
-// the user's events. Requests are answered one at a time by the server's task.
+// Answers request datagrams: parse each, check its sender, hand its events on, reply with the
+// user's events. Requests read together are answered as one round: the queue is saved once for
+// the whole round, and only then are its replies sent, so that no reply shows a state that is
+// not yet on disk and a burst of polls costs one save instead of one each.
 //
-// Thread-safety: handle may run on any one thread at a time per socket; the queue, the
-// channel and the logger are thread-safe themselves, the rest is read only.
+// Thread-safety: a round is used by one thread; the queue, the channel and the logger are
+// thread-safe themselves, the rest is read only.
 #pragma once
 
 #include <cstddef>
@@ -10,6 +12,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "common/chan/chan.h"
 #include "common/log/log.h"
@@ -47,6 +50,35 @@ struct Services {
 // dropped foreign reply code gets one "SenderCheck" error entry. A reply that can't be built,
 // is larger than kMaxReplyBytes or can't be sent is dropped without an entry.
 // `cache` holds the reply last sent on this socket.
+class RequestRound {
+ public:
+  RequestRound(const Services& services, ReplyCache& cache, RefusalLog& refusals,
+               DatagramSocket& conn)
+      : services_(services), cache_(cache), refusals_(refusals), conn_(conn) {}
+
+  // Applies one request: its events are handed on and the user's events taken from the queue
+  // (marks move); its reply waits for Answer.
+  void Apply(const Endpoint& addr, std::string_view bytes);
+
+  // Saves the queue if a listing of the round asked for it, then sends the replies in the
+  // order of their requests and starts the next round.
+  void Answer();
+
+ private:
+  struct Reply {
+    Endpoint to;
+    std::string bytes;
+  };
+
+  const Services& services_;
+  ReplyCache& cache_;
+  RefusalLog& refusals_;
+  DatagramSocket& conn_;
+  std::vector<Reply> replies_;
+  bool listed_ = false;
+};
+
+// A round of one request.
 void handle(const Services& services, ReplyCache& cache, RefusalLog& refusals, DatagramSocket& conn,
             const Endpoint& addr, std::string_view bytes);
 

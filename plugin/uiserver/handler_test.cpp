@@ -1,9 +1,14 @@
 #include "plugin/uiserver/handler.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <random>
+#include <set>
 
+#include "common/json/decode.h"
+#include "common/system/file_read.h"
+#include "common/testing/testing.h"
 #include "plugin/config/legacy_pem_writer.h"
 #include "plugin/uiserver/test_support.h"
 
@@ -207,6 +212,65 @@ TEST_F(Handle, EmptyUserNameFromRootIsAListing) {
   const auto reply = model::ParseUIMessage(TakeReply());
   ASSERT_TRUE(reply);
   EXPECT_EQ(reply->Events.size(), 1U);
+}
+
+// The queue file's inode (each save replaces the file) and the users it holds marks for.
+struct SavedQueue {
+  ino_t inode = 0;
+  std::set<std::string> users;
+};
+
+SavedQueue ReadSavedQueue(const std::string& file) {
+  SavedQueue saved;
+  struct stat status {};
+  if (::stat(file.c_str(), &status) == 0) saved.inode = status.st_ino;
+  const auto text = sys::ReadWholeFile(file);
+  const auto state = text ? json::ParseWholeValue(*text) : Result<json::Json>(Fail("unread"));
+  if (state && (*state)["UserMapping"].is_object()) {
+    for (const auto& [user, mark] : (*state)["UserMapping"].items()) saved.users.insert(user);
+  }
+  return saved;
+}
+
+// Requests read together are answered together: their listings are saved once, and no reply
+// leaves before the state it shows is on disk.
+TEST_F(Handle, ARoundSavesOnceBeforeItsFirstReply) {
+  tellora::testing::ScratchFolder scratch;
+  const std::string file = scratch.File("queue.json");
+  queue =
+      queue::MessageQueue::CreateMessageQueue(3600, 0, queue::DefaultTimeSource(), file, log.log);
+  senders = std::make_shared<FakeSenders>(0);
+  Enqueue("hello");
+  const SavedQueue beforeRound = ReadSavedQueue(file);
+  std::vector<SavedQueue> atReplies;
+  socket.onWrite = [&] { atReplies.push_back(ReadSavedQueue(file)); };
+
+  const Services services = MakeServices();
+  RequestRound round(services, cache, refusals, socket);
+  round.Apply(tray, "/eventList/alice\n[]");
+  round.Apply({kLoopbackAddress, 50001}, "/eventList/bob\n[]");
+  round.Apply({kLoopbackAddress, 50002}, "/events/carol\n[]");
+  EXPECT_TRUE(socket.sent.empty());
+  EXPECT_EQ(ReadSavedQueue(file).inode, beforeRound.inode) << "saved before the round ended";
+  round.Answer();
+
+  ASSERT_EQ(socket.sent.size(), 3U);
+  EXPECT_EQ(socket.sent[1].to, (Endpoint{kLoopbackAddress, 50001}));
+  for (const SavedQueue& saved : atReplies) {
+    EXPECT_NE(saved.inode, beforeRound.inode);
+    EXPECT_EQ(saved.inode, atReplies.front().inode) << "one save for the round";
+    EXPECT_TRUE(saved.users.contains("alice") && saved.users.contains("bob"));
+  }
+  EXPECT_EQ(ReadSavedQueue(file).inode, atReplies.front().inode);
+
+  // A round of dequeues only writes nothing, as a dequeue never did.
+  Enqueue("second");
+  const ino_t afterEnqueue = ReadSavedQueue(file).inode;
+  atReplies.clear();
+  round.Apply(tray, "/events/alice\n[]");  // moves alice's mark to the second message
+  round.Answer();
+  ASSERT_EQ(atReplies.size(), 1U);
+  EXPECT_EQ(atReplies[0].inode, afterEnqueue);
 }
 
 // Random letters barely compress, so each event adds about its own size to the reply.

@@ -65,6 +65,7 @@ namespace {
 // source gets at most kPerSourceInRound answers a round. A tray waits for each reply, so a
 // source with many requests at once is flooding; reading the flood off the socket quickly
 // keeps the socket's queue from overflowing, which would drop the other trays' requests.
+// The requests of a round share one save of the queue (see RequestRound).
 constexpr std::size_t kRoundDatagrams = 64;
 constexpr std::size_t kPerSourceInRound = 4;
 
@@ -93,6 +94,7 @@ Server::Next Server::serve(DatagramSocket& socket) {
   }
   ReplyCache cache;
   RefusalLog refusals(services_.log);
+  RequestRound answering(services_, cache, refusals, socket);
   std::vector<Request> round;
   while (!stop_.stop_requested()) {
     const auto got = socket.ReadFrom(buffer_);
@@ -116,9 +118,8 @@ Server::Next Server::serve(DatagramSocket& socket) {
       if (!more) break;
       Keep(round, *more, buffer_);
     }
-    for (const auto& request : round) {
-      handle(services_, cache, refusals, socket, request.source, request.bytes);
-    }
+    for (const auto& request : round) answering.Apply(request.source, request.bytes);
+    answering.Answer();
   }
   return Next::kStop;
 }
