@@ -21,8 +21,7 @@ struct FloorReply {
 Result<FloorReply> MakeFloorReply(std::string json);
 
 // The JSON of the reply to a first list request of a user, when the queue holds the sample
-// messages 0 .. count - 1: built through the plugin's own queue, list and encoder. Queueing
-// takes the queue's real pause of about 1 ms per message.
+// messages 0 .. count - 1: built through the plugin's own queue, list and encoder.
 Result<std::string> MessagesReplyJson(int count);
 
 }  // namespace tellora::bench

@@ -1,6 +1,5 @@
 #include "bench/list_reply.h"
 
-#include "bench/bench_keys.h"
 #include "bench/corpus.h"
 #include "common/log/log.h"
 #include "model/tellora/ui_event.h"
@@ -22,8 +21,8 @@ log::LogPtr DiscardingLog() {
 std::shared_ptr<plugin::queue::MessageQueue> MemoryQueue(
     int size, std::shared_ptr<plugin::queue::TimeSource> time) {
   if (!time) time = plugin::queue::DefaultTimeSource();
-  return plugin::queue::MessageQueue::CreateMessageQueue(
-      kControlEventLifetime, size, std::move(time), "", DiscardingLog(), nullptr, PauselessKeys());
+  return plugin::queue::MessageQueue::CreateMessageQueue(kControlEventLifetime, size,
+                                                         std::move(time), "", DiscardingLog());
 }
 
 Status FillQueue(plugin::queue::MessageQueue& queue, int count, int first) {

@@ -1,6 +1,5 @@
 // A message queue filled with the sample messages, and the reply JSON the plugin builds for a
-// list request from it. Compiled into each program that uses it, against whichever build of
-// the queue that program links (the plugin's, or the benchmark build without the key pause).
+// list request from it, built through the plugin's own queue.
 // Thread-safety: as the queue's own operations.
 #pragma once
 

@@ -1,16 +1,13 @@
-// Queue operations at 0, 10, 100 and 1000 current messages, with keys that skip the 1 ms
-// pause after each new key (bench_keys.h; BM_KeyPause times what the pause adds in the
-// plugin). "Memory" queues have no file; "File" queues write theirs as
-// the plugin does (whole file, synced, renamed into place), in a scratch folder under /tmp.
+// Queue operations at 0, 10, 100 and 1000 current messages. "Memory" queues have no file;
+// "File" queues write theirs as the plugin does (whole file, synced, renamed into place), in a
+// scratch folder under /tmp.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 
 #include <atomic>
 #include <chrono>
 #include <filesystem>
-#include <thread>
 
-#include "bench/bench_keys.h"
 #include "bench/corpus.h"
 #include "bench/list_reply.h"
 #include "common/system/durable_file.h"
@@ -90,7 +87,7 @@ std::shared_ptr<MessageQueue> FileQueue(const QueueFile& file) {
   auto logger =
       std::make_shared<log::Log>(config, log::DiscardWriter(), log::Environment{{}, "bench"});
   return MessageQueue::CreateMessageQueue(600, 0, plugin::queue::DefaultTimeSource(), file.Path(),
-                                          logger, nullptr, PauselessKeys());
+                                          logger);
 }
 
 // One more message into a queue of n; the message is taken out again outside the timing.
@@ -122,12 +119,6 @@ void BM_EnQueue_File(benchmark::State& state) {
   state.counters["file_bytes"] = file.Bytes();
 }
 BENCHMARK(BM_EnQueue_File)->Apply(MessageCounts)->UseManualTime();
-
-// The pause the plugin takes after each new key, as this machine's scheduler gives it.
-void BM_KeyPause(benchmark::State& state) {
-  for (auto _ : state) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-}
-BENCHMARK(BM_KeyPause)->UseRealTime();
 
 // A list request's queue work in steady state: nothing new, every message listed.
 void BM_BuildMessageList_Memory(benchmark::State& state) {

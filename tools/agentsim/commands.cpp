@@ -39,15 +39,31 @@ std::string PathOf(const Session& session, const char* key) {
   return paths.value(key, std::string("/") + key);
 }
 
-bool Send(Session& session, const AgentRequest& request) {
+// One line for the request in the timing file: its round trip (connecting, the request, the
+// answer read to the end of the connection) in microseconds, and the answer's status.
+bool AppendTiming(const std::string& path, std::chrono::steady_clock::duration roundTrip,
+                  const Answer& answer) {
+  const auto micros = std::chrono::duration_cast<std::chrono::microseconds>(roundTrip).count();
+  std::ofstream out(path, std::ios::app);
+  out << nlohmann::json{{"round_trip_us", micros}, {"status", answer.Status}}.dump() << "\n";
+  out.flush();
+  if (!out) Print("agent-sim: cannot write the timing file " + path);
+  return static_cast<bool>(out);
+}
+
+// With a timing file, the request's round trip is added to it; the printing comes after the
+// clock stops, so that it is not part of the time.
+bool Send(Session& session, const AgentRequest& request, const std::string& timingFile = "") {
   Print("agent-sim: agent to plugin: POST " + request.path);
+  const auto start = std::chrono::steady_clock::now();
   auto answer = SendToPlugin(session.dir.agentToPluginSocket, request, session.answerLimit);
+  const auto roundTrip = std::chrono::steady_clock::now() - start;
   if (!answer) {
     Print("agent-sim: no answer: " + answer.error().Text());
     return false;
   }
   Print("agent-sim: plugin answered:\n" + Describe(*answer));
-  return true;
+  return timingFile.empty() || AppendTiming(timingFile, roundTrip, *answer);
 }
 
 struct MessageFields {
@@ -97,6 +113,9 @@ bool RunCommand(Session& session, const std::string& commandLine) {
   send->add_option("--reply-option", message.replyOptions, "an answer offered (repeatable)");
   send->add_option("--file", message.file, "send this JSON file as the body instead");
   send->add_option("--request-id", requestId);
+  std::string timingFile;
+  send->add_option("--timing", timingFile,
+                   "add the round trip in microseconds to this file, a JSON object per line");
 
   auto* close = app.add_subcommand("close-notification", "close the open notification");
   close->add_option("--request-id", requestId);
@@ -136,7 +155,8 @@ bool RunCommand(Session& session, const std::string& commandLine) {
     auto body = MessageBody(message);
     if (!body) return Print("agent-sim: " + body.error().Text()), false;
     return Send(session,
-                {PathOf(session, "sendMessage"), {{"X-Request-Id", requestId}}, std::move(*body)});
+                {PathOf(session, "sendMessage"), {{"X-Request-Id", requestId}}, std::move(*body)},
+                timingFile);
   }
   if (*close) {
     return Send(session, {PathOf(session, "closeNotification"), {{"X-Request-Id", requestId}}, ""});
@@ -184,6 +204,7 @@ std::string CommandsHelp() {
   return "commands (one per argument or script line):\n"
          "  send-message [--id ID] [--text T] [--title T] [--icon I] [--start T] [--expires T]\n"
          "               [--requires-reply] [--reply-option O]... [--file JSON] [--request-id ID]\n"
+         "               [--timing FILE]\n"
          "  close-notification [--request-id ID]\n"
          "  reload\n"
          "  shutdown [--reason R]\n"

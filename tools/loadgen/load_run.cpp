@@ -50,8 +50,10 @@ Result<RunResult> RunLoad(const RunSettings& settings) {
     trays.push_back(std::make_unique<SimulatedTray>(
         shared, TrayPlan{.number = static_cast<int>(i + 1),
                          .user = settings.trayUsers[i],
+                         .freshUserEachRequest = settings.freshUserEachRequest,
                          .period = period,
-                         .messageRcEvery = settings.messageRcEvery}));
+                         .messageRcEvery = settings.messageRcEvery,
+                         .requests = settings.requestsPerTray}));
     trays.back()->Start(start + (period ? StartOffset(settings, i, *period) : Clock::duration{}));
   }
   io.run();

@@ -21,7 +21,11 @@ struct RunSettings {
   std::string host = "127.0.0.1";  // a numeric IPv4 or IPv6 address
   std::uint16_t port = 49151;
   std::vector<std::string> trayUsers;  // one per tray: the user each tray polls for
-  std::optional<double> rateHz;        // requests per second per tray; none: closed loop
+  // Request k of a tray polls for its user + "-k" instead: every list request then comes
+  // from a user the server has not seen, and moves that user's mark.
+  bool freshUserEachRequest = false;
+  std::uint64_t requestsPerTray = 0;  // 0: no limit but the duration
+  std::optional<double> rateHz;       // requests per second per tray; none: closed loop
   Clock::duration duration = std::chrono::seconds(10);
   int messageRcEvery = 0;  // every Nth request of a tray is a MessageRC batch; 0: never
   std::chrono::milliseconds timeout{5000};

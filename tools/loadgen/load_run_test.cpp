@@ -76,34 +76,60 @@ TEST(LoadgenLoadRun, ARequestWithoutAnswerIsLost) {
   EXPECT_EQ(tally.malformed + tally.failed, 0u);
 }
 
-// Each tray polls for its own user; its requests, in order, are list requests with every
-// third one a MessageRC batch numbered by tray and request.
+// Each tray polls for its own user, or with fresh users for its user and the request's
+// number; its requests, in order, are list requests with every third one a MessageRC batch
+// numbered by tray and request.
 TEST(LoadgenLoadRun, EachTraySendsItsSequenceOfRequests) {
-  FakePlugin plugin([](std::size_t, const std::string&) { return kGoodAnswer; });
-  RunSettings settings = ClosedLoop(plugin);
-  settings.messageRcEvery = 3;
-  Result<RunResult> run = RunLoad(settings);
-  ASSERT_TRUE(run.has_value()) << run.error().Text();
-  ASSERT_TRUE(plugin.WaitForRequests(run->tally.sent));
+  for (const bool fresh : {false, true}) {
+    FakePlugin plugin([](std::size_t, const std::string&) { return kGoodAnswer; });
+    RunSettings settings = ClosedLoop(plugin);
+    settings.messageRcEvery = 3;
+    settings.freshUserEachRequest = fresh;
+    Result<RunResult> run = RunLoad(settings);
+    ASSERT_TRUE(run.has_value()) << run.error().Text();
+    ASSERT_TRUE(plugin.WaitForRequests(run->tally.sent));
 
-  std::map<std::string, std::vector<std::string>> byUser;
-  for (const std::string& request : plugin.Requests()) {
-    const std::string command = request.substr(0, request.find('\n'));
-    ASSERT_TRUE(command.starts_with(kListCommandPrefix)) << request;
-    byUser[command.substr(kListCommandPrefix.size())].push_back(request);
-  }
-  ASSERT_EQ(byUser.size(), settings.trayUsers.size());
-  for (std::size_t tray = 0; tray < settings.trayUsers.size(); ++tray) {
-    const std::string& user = settings.trayUsers[tray];
-    const std::vector<std::string>& requests = byUser[user];
-    ASSERT_GE(requests.size(), 3u) << user;
-    for (std::size_t k = 1; k <= requests.size(); ++k) {
-      const std::string id = "loadgen-" + std::to_string(tray + 1) + "-" + std::to_string(k);
-      const std::string expected = k % 3 == 0
-                                       ? BuildRequest(user, {MessageRcEvent(id, user, "_READ_")})
-                                       : BuildRequest(user, {});
-      EXPECT_EQ(requests[k - 1], expected) << user << " request " << k;
+    // Requests by tray, told apart by the tray's user at the start of the requested name.
+    std::map<std::string, std::vector<std::string>> byTray;
+    for (const std::string& request : plugin.Requests()) {
+      const std::string command = request.substr(0, request.find('\n'));
+      ASSERT_TRUE(command.starts_with(kListCommandPrefix)) << request;
+      const std::string name = command.substr(kListCommandPrefix.size());
+      byTray[fresh ? name.substr(0, name.find('-')) : name].push_back(request);
     }
+    ASSERT_EQ(byTray.size(), settings.trayUsers.size()) << "fresh " << fresh;
+    for (std::size_t tray = 0; tray < settings.trayUsers.size(); ++tray) {
+      const std::string& trayUser = settings.trayUsers[tray];
+      const std::vector<std::string>& requests = byTray[trayUser];
+      ASSERT_GE(requests.size(), 3u) << trayUser;
+      for (std::size_t k = 1; k <= requests.size(); ++k) {
+        const std::string user = fresh ? trayUser + "-" + std::to_string(k) : trayUser;
+        const std::string id = "loadgen-" + std::to_string(tray + 1) + "-" + std::to_string(k);
+        const std::string expected = k % 3 == 0
+                                         ? BuildRequest(user, {MessageRcEvent(id, user, "_READ_")})
+                                         : BuildRequest(user, {});
+        EXPECT_EQ(requests[k - 1], expected) << user << " request " << k << " fresh " << fresh;
+      }
+    }
+  }
+}
+
+// A tray stops after its count of requests, in closed and in open loop, long before the
+// run's duration would end it.
+TEST(LoadgenLoadRun, EachTraySendsAtMostItsCount) {
+  for (const std::optional<double> rate : {std::optional<double>(), std::optional<double>(50)}) {
+    FakePlugin plugin([](std::size_t, const std::string&) { return kGoodAnswer; });
+    RunSettings settings = ClosedLoop(plugin);
+    settings.rateHz = rate;
+    settings.duration = 10s;
+    settings.requestsPerTray = 4;
+    Result<RunResult> run = RunLoad(settings);
+    ASSERT_TRUE(run.has_value()) << run.error().Text();
+    EXPECT_EQ(run->tally.sent, 4 * settings.trayUsers.size()) << "rate " << rate.value_or(0);
+    EXPECT_EQ(run->tally.answered, run->tally.sent);
+    ExpectBalanced(run->tally);
+    ASSERT_TRUE(plugin.WaitForRequests(run->tally.sent));
+    EXPECT_EQ(plugin.Requests().size(), run->tally.sent);
   }
 }
 

@@ -4,6 +4,7 @@
 //
 //   tellora-loadgen --trays 200 --rate 1 --duration 30 --pid "$(pidof tellora-plugin)"
 //   tellora-loadgen --trays 8 --closed-loop --duration 10 --message-rc 10 --json out.json
+//   tellora-loadgen --closed-loop --fresh-users new --requests 500 --pid "$(pidof tellora-plugin)"
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -41,6 +42,8 @@ loadgen::RunSettings SettingsFrom(const loadgen::Options& options, std::vector<s
   settings.host = options.host;
   settings.port = options.port;
   settings.trayUsers = std::move(users);
+  settings.freshUserEachRequest = !options.freshUserPrefix.empty();
+  settings.requestsPerTray = static_cast<std::uint64_t>(options.requestsPerTray);
   if (!options.closedLoop) settings.rateHz = options.rateHz;
   settings.duration = std::chrono::duration_cast<loadgen::Clock::duration>(
       std::chrono::duration<double>(options.durationSeconds));

@@ -11,8 +11,13 @@ void AddOptions(CLI::App& app, Options& options) {
   auto* user = app.add_option("--user", options.users,
                               "user name to poll for; repeat it to give the trays different "
                               "names in turn (default: the current user)");
-  app.add_option("--users", options.userPrefix, "tray i polls for PREFIXi, i from 1")
-      ->excludes(user);
+  auto* users = app.add_option("--users", options.userPrefix, "tray i polls for PREFIXi, i from 1")
+                    ->excludes(user);
+  app.add_option("--fresh-users", options.freshUserPrefix,
+                 "request k of tray i polls for PREFIXi-k: a name the server has never seen, so "
+                 "that every list request moves a mark")
+      ->excludes(user)
+      ->excludes(users);
   auto* rate = app.add_option("--rate", options.rateHz, "requests per second per tray")
                    ->check(CLI::PositiveNumber)
                    ->capture_default_str();
@@ -21,6 +26,10 @@ void AddOptions(CLI::App& app, Options& options) {
       ->excludes(rate);
   app.add_option("--duration", options.durationSeconds, "seconds in which requests are sent")
       ->check(CLI::PositiveNumber)
+      ->capture_default_str();
+  app.add_option("--requests", options.requestsPerTray,
+                 "each tray stops after this many requests (0: when the duration ends)")
+      ->check(CLI::NonNegativeNumber)
       ->capture_default_str();
   app.add_option("--message-rc", options.messageRcEvery,
                  "every Nth request of a tray carries a MessageRC event (0: never)")
@@ -42,7 +51,9 @@ void AddOptions(CLI::App& app, Options& options) {
 std::vector<std::string> TrayUsers(const Options& options, const std::string& currentUser) {
   std::vector<std::string> users;
   for (int i = 0; i < options.trays; ++i) {
-    if (!options.userPrefix.empty()) {
+    if (!options.freshUserPrefix.empty()) {
+      users.push_back(options.freshUserPrefix + std::to_string(i + 1));
+    } else if (!options.userPrefix.empty()) {
       users.push_back(options.userPrefix + std::to_string(i + 1));
     } else if (!options.users.empty()) {
       users.push_back(options.users[static_cast<std::size_t>(i) % options.users.size()]);

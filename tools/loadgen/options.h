@@ -16,6 +16,9 @@ struct Options {
   int trays = 1;
   std::vector<std::string> users;  // --user, repeatable: trays take them in turn
   std::string userPrefix;          // --users PREFIX: tray i polls for PREFIX<i>, from 1
+  std::string freshUserPrefix;     // --fresh-users PREFIX: request k of tray i polls for
+                                   // PREFIX<i>-<k>, both from 1
+  int requestsPerTray = 0;         // 0: no limit
   double rateHz = 1;
   bool closedLoop = false;
   double durationSeconds = 10;
@@ -31,8 +34,9 @@ struct Options {
 // Registers every option on `app`, writing into `options`.
 void AddOptions(CLI::App& app, Options& options);
 
-// One user name per tray: --users PREFIX gives PREFIX1..PREFIXn, --user names are used in
-// turn, and without either every tray polls for `currentUser`.
+// One user name per tray: --users PREFIX and --fresh-users PREFIX give PREFIX1..PREFIXn (with
+// --fresh-users each request adds its own number to the tray's name, see RunSettings),
+// --user names are used in turn, and without any of them every tray polls for `currentUser`.
 std::vector<std::string> TrayUsers(const Options& options, const std::string& currentUser);
 
 // The names other than `currentUser`: a server that checks senders answers those only to

@@ -13,19 +13,22 @@ TEST(LoadgenOptions, EachTrayGetsAUserName) {
     int trays;
     Names users;
     std::string prefix;
+    std::string freshPrefix;
     Names expected;
   } cases[] = {
-      {"default: the current user", 3, {}, "", {"me", "me", "me"}},
-      {"one name for all", 2, {"ann"}, "", {"ann", "ann"}},
-      {"names in turn", 5, {"ann", "bob"}, "", {"ann", "bob", "ann", "bob", "ann"}},
-      {"more names than trays", 1, {"ann", "bob"}, "", {"ann"}},
-      {"prefix numbered from 1", 3, {}, "load", {"load1", "load2", "load3"}},
+      {"default: the current user", 3, {}, "", "", {"me", "me", "me"}},
+      {"one name for all", 2, {"ann"}, "", "", {"ann", "ann"}},
+      {"names in turn", 5, {"ann", "bob"}, "", "", {"ann", "bob", "ann", "bob", "ann"}},
+      {"more names than trays", 1, {"ann", "bob"}, "", "", {"ann"}},
+      {"prefix numbered from 1", 3, {}, "load", "", {"load1", "load2", "load3"}},
+      {"fresh prefix numbered from 1", 2, {}, "", "new", {"new1", "new2"}},
   };
   for (const Case& c : cases) {
     Options options;
     options.trays = c.trays;
     options.users = c.users;
     options.userPrefix = c.prefix;
+    options.freshUserPrefix = c.freshPrefix;
     EXPECT_EQ(TrayUsers(options, "me"), c.expected) << c.name;
   }
 }
@@ -35,7 +38,7 @@ TEST(LoadgenOptions, ForeignUsersAreTheOtherNamesOnce) {
   EXPECT_TRUE(ForeignUsers({"me", "me"}, "me").empty());
 }
 
-TEST(LoadgenOptions, ClosedLoopAndRateExcludeEachOther) {
+TEST(LoadgenOptions, RefusesOptionsThatContradictOrAreOutOfRange) {
   struct Case {
     std::vector<std::string> args;
     bool parses;
@@ -44,6 +47,10 @@ TEST(LoadgenOptions, ClosedLoopAndRateExcludeEachOther) {
       {{"--rate", "5"}, true},
       {{"--rate", "5", "--closed-loop"}, false},
       {{"--user", "a", "--users", "p"}, false},
+      {{"--fresh-users", "p", "--users", "q"}, false},
+      {{"--fresh-users", "p", "--user", "a"}, false},
+      {{"--fresh-users", "p", "--requests", "5"}, true},
+      {{"--requests", "-1"}, false},
       {{"--rate", "0"}, false},
       {{"--trays", "0"}, false},
   };

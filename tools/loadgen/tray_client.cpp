@@ -127,7 +127,7 @@ SimulatedTray::SimulatedTray(RunShared& shared, TrayPlan plan)
 void SimulatedTray::Start(Clock::time_point first) {
   ticker_.expires_at(first);
   ticker_.async_wait([this, first](const error_code& ec) {
-    if (ec || first >= shared_.sendUntil) return;
+    if (ec || !MaySend(first)) return;
     if (plan_.period) {
       Tick(first);
     } else {
@@ -137,15 +137,25 @@ void SimulatedTray::Start(Clock::time_point first) {
 }
 
 std::string SimulatedTray::RequestFor(std::uint64_t sequence) const {
+  const std::string user = UserFor(sequence);
   const auto every = static_cast<std::uint64_t>(plan_.messageRcEvery);
-  if (every == 0 || sequence % every != 0) return BuildRequest(plan_.user, {});
+  if (every == 0 || sequence % every != 0) return BuildRequest(user, {});
   const std::string id = "loadgen-" + std::to_string(plan_.number) + "-" + std::to_string(sequence);
-  return BuildRequest(plan_.user, {MessageRcEvent(id, plan_.user, std::string(kReadReply))});
+  return BuildRequest(user, {MessageRcEvent(id, user, std::string(kReadReply))});
+}
+
+std::string SimulatedTray::UserFor(std::uint64_t sequence) const {
+  if (!plan_.freshUserEachRequest) return plan_.user;
+  return plan_.user + "-" + std::to_string(sequence);
+}
+
+bool SimulatedTray::MaySend(Clock::time_point due) const {
+  return due < shared_.sendUntil && (plan_.requests == 0 || sequence_ < plan_.requests);
 }
 
 // Open loop: requests are due at fixed times whatever became of the earlier ones.
 void SimulatedTray::Tick(Clock::time_point due) {
-  if (due >= shared_.sendUntil) return;
+  if (!MaySend(due)) return;
   Begin(due);
   const Clock::time_point next = due + *plan_.period;
   ticker_.expires_at(next);
@@ -159,7 +169,7 @@ void SimulatedTray::Begin(Clock::time_point due) {
   std::string request = RequestFor(++sequence_);
   shared_.slots.Acquire([this, due, request = std::move(request)] {
     auto done = [this] {
-      if (plan_.period || Clock::now() >= shared_.sendUntil) return;
+      if (plan_.period || !MaySend(Clock::now())) return;
       asio::post(shared_.io, [this] { Begin(Clock::now()); });
     };
     std::make_shared<Exchange>(shared_, due, std::move(done))->Run(request);

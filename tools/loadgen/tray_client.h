@@ -73,8 +73,10 @@ struct RunShared {
 struct TrayPlan {
   int number = 1;  // from 1; part of its MessageRC ids
   std::string user;
+  bool freshUserEachRequest = false;      // request k polls for user + "-k"
   std::optional<Clock::duration> period;  // none: closed loop
   int messageRcEvery = 0;                 // 0: never
+  std::uint64_t requests = 0;             // the most the tray sends; 0: no limit
 };
 
 class SimulatedTray {
@@ -86,11 +88,15 @@ class SimulatedTray {
   // The first request is due at `first`.
   void Start(Clock::time_point first);
 
-  // Request number `sequence` (from 1): a "MessageRC" batch for every messageRcEvery-th,
-  // with the id "loadgen-TRAY-SEQUENCE" and the read code; otherwise an empty list request.
+  // Request number `sequence` (from 1) for UserFor(sequence): a "MessageRC" batch for every
+  // messageRcEvery-th, with the id "loadgen-TRAY-SEQUENCE" and the read code; otherwise an
+  // empty list request.
   std::string RequestFor(std::uint64_t sequence) const;
+  std::string UserFor(std::uint64_t sequence) const;
 
  private:
+  // Whether a request due at `due` is still to be sent: within the run and the tray's count.
+  bool MaySend(Clock::time_point due) const;
   void Tick(Clock::time_point due);
   void Begin(Clock::time_point due);
 
