@@ -7,8 +7,8 @@
 // kept in a JSON file that survives restarts; file errors are logged, never returned.
 //
 // Thread-safety: every operation may be called from any thread. One mutex, mutex_, guards
-// state_ and every write of the file, and is held for each whole operation, its saves and its
-// 1 ms pause after each new key included. Events handed out are copies.
+// state_ and every write of the file, and is held for each whole operation, its saves
+// included. Events handed out are copies.
 #pragma once
 
 #include <chrono>
@@ -44,17 +44,16 @@ class TimeSource {
 // The system clock.
 std::shared_ptr<TimeSource> DefaultTimeSource();
 
-// Where message keys come from: the wall clock in milliseconds, and the pause after each
-// key that keeps the next one distinct and later. Benchmarks put a source without the pause
-// in its place, to time the queue's own work.
+// The clock message keys are read from, in milliseconds; tests substitute their own. The
+// queue makes each key later than every key before it (see addToMessageMap), whatever the
+// clock says.
 class KeySource {
  public:
   virtual ~KeySource() = default;
   virtual std::int64_t NextKeyMillis() = 0;
-  virtual void PauseAfterKey() = 0;
 };
 
-// The system clock and a 1 ms sleep.
+// The system clock.
 std::shared_ptr<KeySource> SystemKeySource();
 
 // Who writes the file after an operation whose change must reach the disk.
@@ -128,8 +127,9 @@ class MessageQueue {
   const std::shared_ptr<KeySource> keys_;
 
   mutable std::mutex mutex_;
-  QueueState state_;         // guarded by mutex_
-  std::string lastWritten_;  // guarded by mutex_: the file's bytes as last read or written
+  QueueState state_;          // guarded by mutex_
+  std::int64_t lastKey_ = 0;  // guarded by mutex_: no key given or loaded is larger
+  std::string lastWritten_;   // guarded by mutex_: the file's bytes as last read or written
   // guarded by mutex_: the file as last read or written. A file that no longer shows it was
   // removed or replaced behind our back, and the next save writes it whatever changed.
   std::optional<sys::FileStamp> lastWrittenStamp_;

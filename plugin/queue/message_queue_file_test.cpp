@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <vector>
 
 #include "common/system/durable_file.h"
 #include "common/system/time_zone.h"
@@ -277,6 +278,45 @@ TEST_F(QueueWithFile, SavesThatChangeNothingWriteNothing) {
   const auto afterRestart = inode();
   restarted->Save();
   EXPECT_EQ(inode(), afterRestart);
+}
+
+// A clock read from a list of readings, one per key.
+class ScriptedKeys : public KeySource {
+ public:
+  explicit ScriptedKeys(std::vector<std::int64_t> readings) : readings_(std::move(readings)) {}
+  std::int64_t NextKeyMillis() override { return readings_.at(next_++); }
+
+ private:
+  std::vector<std::int64_t> readings_;
+  std::size_t next_ = 0;
+};
+
+// Keys follow the clock, yet each is later than every key before it: a clock that stands
+// still, goes back, or is behind what a restarted queue finds in its file still gives each
+// message a key of its own, in the order of entry, and every message reaches every user.
+TEST_F(QueueWithFile, EachKeyIsLaterThanEveryKeyBeforeItWhateverTheClockSays) {
+  auto keys =
+      std::make_shared<ScriptedKeys>(std::vector<std::int64_t>{5000, 5000, 4000, 9000, 100, 9500});
+  const auto make = [&] {
+    return MessageQueue::CreateMessageQueue(600, 0, time_, file_, log_.log,
+                                            sys::ZoneNamed("Etc/UTC").value(), keys);
+  };
+  const auto dates = [](const std::vector<model::UIEvent>& events) {
+    std::vector<std::int64_t> taken;
+    for (const auto& event : events) taken.push_back(event.Date);
+    return taken;
+  };
+  {
+    auto queue = make();
+    for (const char* id : {"a", "b", "c", "d"}) Put(*queue, id);
+    EXPECT_EQ(dates(queue->DeQueue("alice")), (std::vector<std::int64_t>{5000, 5001, 5002, 9000}));
+    queue->Save();  // alice's mark, 9000, goes into the file
+  }
+  auto restarted = make();
+  Put(*restarted, "e");
+  Put(*restarted, "f");
+  EXPECT_EQ(dates(restarted->DeQueue("alice")), (std::vector<std::int64_t>{9001, 9500}));
+  EXPECT_EQ(ListedIds(*restarted), (std::vector<std::string>{"a", "b", "c", "d", "e", "f"}));
 }
 
 // Left to the caller, listings and reply codes change the queue in memory only, and one Save

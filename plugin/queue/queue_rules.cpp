@@ -1,7 +1,7 @@
 // The steps the public operations of MessageQueue are made of; each runs with mutex_ held
 // (load before the queue is shared).
+#include <algorithm>
 #include <chrono>
-#include <thread>
 
 #include "common/system/durable_file.h"
 #include "common/system/file_read.h"
@@ -44,6 +44,8 @@ void MessageQueue::load() {
   lastWrittenStamp_ = sys::StampOf(fileName_);
   if (state_.MessageMap.empty()) state_.UserMapping.clear();
   std::erase_if(state_.MessageMap, [](const auto& entry) { return entry.second.Event.Date == 0; });
+  if (!state_.MessageMap.empty()) lastKey_ = state_.MessageMap.rbegin()->first;
+  for (const auto& [user, mark] : state_.UserMapping) lastKey_ = std::max(lastKey_, mark);
 }
 
 // The queue starts empty and its next save replaces the file; a copy keeps what the
@@ -83,13 +85,17 @@ void MessageQueue::save() {
   changedSinceWrite_ = false;
 }
 
-// The pause keeps keys distinct and in the order of entry while the clock goes forward.
+// A key is the clock's millisecond unless that is not later than the last key given, as in a
+// burst within one millisecond or after the clock was set back: then it is the last key plus
+// one. So no message takes another's key, a key is never below a mark already given (which
+// would hide the message from that user), and the order of keys is the order of entry, all
+// without a pause while the lock is held.
 void MessageQueue::addToMessageMap(UserMessage record) {
-  const std::int64_t key = keys_->NextKeyMillis();
+  const std::int64_t key = std::max(keys_->NextKeyMillis(), lastKey_ + 1);
+  lastKey_ = key;
   record.Event.Date = key;
   state_.MessageMap.insert_or_assign(key, std::move(record));
   changedSinceWrite_ = true;
-  keys_->PauseAfterKey();
 }
 
 namespace {
@@ -97,7 +103,6 @@ namespace {
 class SystemKeys final : public KeySource {
  public:
   std::int64_t NextKeyMillis() override { return SystemMillis(); }
-  void PauseAfterKey() override { std::this_thread::sleep_for(std::chrono::milliseconds(1)); }
 };
 
 }  // namespace
