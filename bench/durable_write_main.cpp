@@ -46,6 +46,7 @@ int main(int argc, char** argv) {
   figures["wall_p50_us"] = wall->p50;
   figures["wall_p99_us"] = wall->p99;
   figures["wall_max_us"] = wall->max;
+  figures["wall_us"] = cost->wallMicros;  // each write's, in order, for pooling several runs
   std::cout << figures.dump() << std::endl;
   return 0;
 }

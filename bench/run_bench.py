@@ -376,12 +376,12 @@ def many_trays(report, build, plugin, count, seconds):
                  {"plugin_p99_us": mine["latency_p99_us"], "floor_p99_us": theirs["latency_p99_us"]})
 
 
-def timed_round_trips(plugin, out, sends):
+def timed_round_trips(plugin, out, sends, first=0):
     """Round trips in µs of `sends` send-message requests, each message deleted again (the
     delete untimed and unsaved), so that the queue keeps its size."""
     timing = out / "round-trips.jsonl"
     timing.unlink(missing_ok=True)
-    for k in range(sends):
+    for k in range(first, first + sends):
         plugin.command(plugin.message_command(f"timed-{k}", k, f" --timing {timing}"))
         plugin.command(f"send-message --id timed-{k} --icon _DELETE_")
 
@@ -396,18 +396,24 @@ def timed_round_trips(plugin, out, sends):
     return [answer["round_trip_us"] for answer in answers]
 
 
-def send_round_trip(report, build, plugin, out, sends, writes):
-    """send-message round trip over the bare durable write of the same queue file."""
-    round_trips = timed_round_trips(plugin, out, sends)
-    write = durable_write(build, plugin, "send", writes)
+def send_round_trip(report, build, plugin, out, sends, writes, blocks=4):
+    """send-message round trip over the bare durable write of the same queue file. Sends and
+    writes alternate in blocks, so that a slower or faster spell of the disk weighs on both."""
+    round_trips, write_walls = [], []
+    for block in range(blocks):
+        round_trips += timed_round_trips(plugin, out, sends // blocks, block * (sends // blocks))
+        write = durable_write(build, plugin, "send", writes // blocks)
+        write_walls += write["wall_us"]
     mine = {p: percentile(round_trips, p) for p in (50, 99)}
-    measured = {"sends": sends, "messages_in_queue": plugin.messages_in_queue(),
+    floor = {p: percentile(write_walls, p) for p in (50, 99)}
+    measured = {"sends": len(round_trips), "writes": len(write_walls),
+                "messages_in_queue": plugin.messages_in_queue(),
                 "round_trip_p50_us": mine[50], "round_trip_p99_us": mine[99],
-                "durable_write_p50_us": write["wall_p50_us"], "durable_write_p99_us": write["wall_p99_us"],
+                "durable_write_p50_us": floor[50], "durable_write_p99_us": floor[99],
                 "queue_file_bytes": write["bytes"]}
-    report.ratio("send-message round trip p50 / durable write p50", mine[50], write["wall_p50_us"],
+    report.ratio("send-message round trip p50 / durable write p50", mine[50], floor[50],
                  "<= 1.5", measured)
-    report.ratio("send-message round trip p99 / durable write p99", mine[99], write["wall_p99_us"],
+    report.ratio("send-message round trip p99 / durable write p99", mine[99], floor[99],
                  "measured", measured)
 
 
@@ -428,9 +434,11 @@ def changing_polls(report, build, plugin, count, requests, writes, floor_us, com
                   "queue_file_bytes_before": bytes_before, "queue_file_bytes_after": write["bytes"]})
 
 
-def arrival(report, build, plugin, count, seconds):
+def arrival(report, build, plugin, count, seconds, writes):
     """200 trays at 1 Hz, a user each, when 10 messages arrive two seconds in; the floor
-    server's 200 trays at the same time."""
+    server's 200 trays at the same time. Each tray's first poll after the arrival moves its
+    mark, so its reply waits for a durable write of the queue file: the write's own p50 and
+    p99 on the file as it then is go with the figure."""
     options = ["--trays", "200", "--rate", "1", "--duration", seconds, "--users", "arrival"]
     # Each tray polls once first, so that its user has seen the queue and only the arrival
     # moves its mark.
@@ -459,9 +467,12 @@ def arrival(report, build, plugin, count, seconds):
     if not complete:
         print(f"run_bench: only {arrived} of the 10 messages reached the queue file within the run",
               file=sys.stderr)
+    write = durable_write(build, plugin, "arrival", writes)
     measured = {"messages_arrived": arrived, "arrived_after_s": arrived_after,
                 "plugin_answered": mine["answered"], "plugin_p99_us": mine["latency_p99_us"],
-                "floor_p99_us": theirs["latency_p99_us"]}
+                "floor_p99_us": theirs["latency_p99_us"],
+                "durable_write_p50_us": write["wall_p50_us"],
+                "durable_write_p99_us": write["wall_p99_us"]}
     name = "200 trays at 1 Hz, 10 messages arrive"
     report.add(f"{name}: lost requests", mine["lost"], "requests", "0",
                complete and mine["lost"] == 0, measured)
@@ -510,7 +521,7 @@ def main():
                 changing_polls(report, build, plugin, count, changing_requests, writes,
                                floor["server_cpu_us_per_answer"], compression[count])
             if count == 100:
-                arrival(report, build, plugin, count, seconds)  # last: it adds 10 messages
+                arrival(report, build, plugin, count, seconds, writes)  # last: it adds 10 messages
         rss = proc_rss_kib(plugin.pid)
         report.add("plugin memory with 1000 messages", round(rss / 1024, 1), "MiB", "<= 24",
                    rss <= 24 * 1024)
