@@ -49,7 +49,7 @@ struct Services {
 // Ignored datagrams get no reply and no log entry; a refused sender goes to `refusals`, a
 // dropped foreign reply code gets one "SenderCheck" error entry. A reply that can't be built,
 // is larger than kMaxReplyBytes or can't be sent is dropped without an entry.
-// `cache` holds the reply last sent on this socket.
+// `cache` holds the replies last built on this socket.
 class RequestRound {
  public:
   RequestRound(const Services& services, ReplyCache& cache, RefusalLog& refusals,
