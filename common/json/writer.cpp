@@ -81,6 +81,19 @@ void Writer::NewLine() {
   out_.append(static_cast<std::size_t>(depth_ * indent_), ' ');
 }
 
+Writer Writer::ForValueAt(int indent, int depth) {
+  Writer w(indent);
+  w.depth_ = depth;
+  w.afterKey_ = true;
+  return w;
+}
+
+void Writer::RawValue(std::string_view json) {
+  BeforeValue();
+  out_ += json;
+  needsComma_ = true;
+}
+
 void Writer::Key(std::string_view key) {
   BeforeValue();
   AppendString(key);

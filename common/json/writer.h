@@ -29,6 +29,13 @@ class Writer {
   void Bool(bool value);
   void Null();
 
+  // A writer for one value that follows a key at `depth` (the number of containers open
+  // around the key); another writer of the same indent takes its text with RawValue.
+  static Writer ForValueAt(int indent, int depth);
+
+  // Appends `json`, a value written by ForValueAt at this writer's depth, as the next value.
+  void RawValue(std::string_view json);
+
   std::string Take() { return std::move(out_); }
 
  private:

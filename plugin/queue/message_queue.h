@@ -26,6 +26,7 @@
 #include "common/system/durable_file.h"
 #include "model/tellora/base_ui_message.h"
 #include "model/tellora/ui_event.h"
+#include "plugin/queue/message_texts.h"
 #include "plugin/queue/queue_state.h"
 
 namespace date {
@@ -127,9 +128,10 @@ class MessageQueue {
   const std::shared_ptr<KeySource> keys_;
 
   mutable std::mutex mutex_;
-  QueueState state_;          // guarded by mutex_
-  std::int64_t lastKey_ = 0;  // guarded by mutex_: no key given or loaded is larger
-  std::string lastWritten_;   // guarded by mutex_: the file's bytes as last read or written
+  QueueState state_;           // guarded by mutex_
+  std::int64_t lastKey_ = 0;   // guarded by mutex_: no key given or loaded is larger
+  std::string lastWritten_;    // guarded by mutex_: the file's bytes as last read or written
+  MessageTexts messageTexts_;  // guarded by mutex_: what the last save wrote of each message
   // guarded by mutex_: the file as last read or written. A file that no longer shows it was
   // removed or replaced behind our back, and the next save writes it whatever changed.
   std::optional<sys::FileStamp> lastWrittenStamp_;

@@ -37,18 +37,32 @@ void WriteMessage(json::Writer& w, const UserMessage& message) {
   w.EndObject();
 }
 
+// Where MessageMap's values sit: in MessageMap, in the file's object.
+constexpr int kMessageMapDepth = 2;
+
 // Keys are written in ascending text order, which is not numeric order for keys of
 // different lengths.
-void WriteMessageMap(json::Writer& w, const std::map<std::int64_t, UserMessage>& messages) {
-  std::vector<std::pair<std::string, const UserMessage*>> byText;
+void WriteMessageMap(json::Writer& w, const std::map<std::int64_t, UserMessage>& messages,
+                     MessageTexts* texts) {
+  struct Entry {
+    std::string keyText;
+    std::int64_t key;
+    const UserMessage* message;
+  };
+  std::vector<Entry> byText;
   byText.reserve(messages.size());
-  for (const auto& [key, message] : messages) byText.emplace_back(std::to_string(key), &message);
+  for (const auto& [key, message] : messages)
+    byText.push_back({std::to_string(key), key, &message});
   std::sort(byText.begin(), byText.end(),
-            [](const auto& a, const auto& b) { return a.first < b.first; });
+            [](const Entry& a, const Entry& b) { return a.keyText < b.keyText; });
   w.BeginObject();
-  for (const auto& [key, message] : byText) {
-    w.Key(key);
-    WriteMessage(w, *message);
+  for (const auto& entry : byText) {
+    w.Key(entry.keyText);
+    if (texts) {
+      w.RawValue(texts->For(entry.key, *entry.message));
+    } else {
+      WriteMessage(w, *entry.message);
+    }
   }
   w.EndObject();
 }
@@ -72,6 +86,22 @@ Result<std::int64_t> KeyNumber(const std::string& text) {
 
 }  // namespace
 
+const std::string& MessageTexts::For(std::int64_t key, const UserMessage& message) {
+  auto [at, added] = kept_.try_emplace(key);
+  Kept& kept = at->second;
+  if (added || !(kept.message == message)) {
+    json::Writer w = json::Writer::ForValueAt(kIndent, kMessageMapDepth);
+    WriteMessage(w, message);
+    kept.text = w.Take();
+    kept.message = message;
+  }
+  return kept.text;
+}
+
+void MessageTexts::KeepOnly(const std::map<std::int64_t, UserMessage>& messages) {
+  std::erase_if(kept_, [&](const auto& entry) { return !messages.contains(entry.first); });
+}
+
 void DecodeFields(json::Decoder& d, UserMessage& message) {
   d.Field("Event", message.Event)
       .Field("ValidFrom", message.ValidFrom)
@@ -80,7 +110,7 @@ void DecodeFields(json::Decoder& d, UserMessage& message) {
 
 // Written straight into the text: the file is saved on every change of the queue, and a
 // document tree of the whole queue cost more than the writing itself.
-Result<std::string> EncodeQueueFile(const QueueState& state) {
+Result<std::string> EncodeQueueFile(const QueueState& state, MessageTexts* texts) {
   json::Writer w(kIndent);
   w.BeginObject();
   w.Key("UserMapping");
@@ -91,7 +121,8 @@ Result<std::string> EncodeQueueFile(const QueueState& state) {
   }
   w.EndObject();
   w.Key("MessageMap");
-  WriteMessageMap(w, state.MessageMap);
+  if (texts) texts->KeepOnly(state.MessageMap);
+  WriteMessageMap(w, state.MessageMap, texts);
   w.Key("FutureMessages");
   WriteFuture(w, state.FutureMessages);
   w.EndObject();

@@ -165,6 +165,44 @@ TEST(QueueFile, RandomQueuesAreWrittenAsTheDocumentTreeWroteThem) {
   }
 }
 
+// Kept texts change nothing: a queue saved again and again while its messages change, are
+// replaced under their key, come and go, is written as a fresh encoding writes it.
+TEST(QueueFile, KeptMessageTextsWriteWhatAFreshEncodingWrites) {
+  RandomQueues queues;
+  MessageTexts texts;
+  QueueState state = queues.Next();
+  std::mt19937 random(5);
+  const auto anyKey = [&] {
+    auto at = state.MessageMap.begin();
+    std::advance(at, random() % state.MessageMap.size());
+    return at;
+  };
+  const auto setEntry = [](std::optional<model::TextMap>& map, const std::string& name,
+                           const std::string& value) {
+    if (!map) map.emplace();
+    (*map)[name] = value;
+  };
+  for (int save = 0; save < 300; ++save) {
+    const auto kept = EncodeQueueFile(state, &texts);
+    ASSERT_TRUE(kept);
+    ASSERT_EQ(*kept, TreeEncoded(state)) << "save " << save;
+    const auto change = random() % 5;
+    if (change == 4 || state.MessageMap.empty()) {  // new messages
+      state.MessageMap.merge(queues.Next().MessageMap);
+      continue;
+    }
+    const auto at = anyKey();
+    UserMessage& message = at->second;
+    if (change == 0) setEntry(message.Event.Replies, "user", std::to_string(save));  // a reply
+    if (change == 1) setEntry(message.Event.Parameters, "ValidTo", std::to_string(save));
+    if (change == 2) state.MessageMap.erase(at);  // expired or deleted
+    if (change == 3) {                            // another message under a key already used
+      const auto fresh = queues.Next().MessageMap;
+      if (!fresh.empty()) message = fresh.begin()->second;
+    }
+  }
+}
+
 TEST(QueueFile, ReadsBackWhatItWrites) {
   auto state = DecodeQueueFile(kSmallQueueFile);
   ASSERT_TRUE(state) << state.error().Text();

@@ -67,7 +67,7 @@ void MessageQueue::save() {
   // One lstat: the file removed or replaced since our last write must be written again.
   const bool fileIsOurs = lastWrittenStamp_ && sys::StampOf(fileName_) == lastWrittenStamp_;
   if (!changedSinceWrite_ && fileIsOurs) return;
-  auto text = EncodeQueueFile(state_);
+  auto text = EncodeQueueFile(state_, &messageTexts_);
   if (!text) {
     logger_->Error(app::TransactionID(), kSaveEncodeError, "%s", text.error().Text());
     return;
