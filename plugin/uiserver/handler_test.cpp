@@ -1,15 +1,15 @@
 #include "plugin/uiserver/handler.h"
 
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 #include <random>
 #include <set>
 
-#include "common/json/decode.h"
+#include "common/system/durable_file.h"
 #include "common/system/file_read.h"
 #include "common/testing/testing.h"
 #include "plugin/config/legacy_pem_writer.h"
+#include "plugin/queue/queue_file.h"
 #include "plugin/uiserver/test_support.h"
 
 namespace tellora::plugin::uiserver {
@@ -222,12 +222,12 @@ struct SavedQueue {
 
 SavedQueue ReadSavedQueue(const std::string& file) {
   SavedQueue saved;
-  struct stat status {};
-  if (::stat(file.c_str(), &status) == 0) saved.inode = status.st_ino;
+  if (const auto stamp = sys::StampOf(file)) saved.inode = stamp->inode;
   const auto text = sys::ReadWholeFile(file);
-  const auto state = text ? json::ParseWholeValue(*text) : Result<json::Json>(Fail("unread"));
-  if (state && (*state)["UserMapping"].is_object()) {
-    for (const auto& [user, mark] : (*state)["UserMapping"].items()) saved.users.insert(user);
+  const auto state =
+      text ? queue::DecodeQueueFile(*text) : Result<queue::QueueState>(Fail("unread"));
+  if (state) {
+    for (const auto& [user, mark] : state->UserMapping) saved.users.insert(user);
   }
   return saved;
 }
