@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
+#include <optional>
 
 namespace tellora::plugin::deploy::sessions {
 
@@ -32,6 +33,8 @@ enum Step : std::int32_t {
   kStandardStreams,
   kDescriptors,
   kExecve,
+  // Not a failure: the intermediate process names the program's process.
+  kStarted,
 };
 
 const char* StepName(std::int32_t step) {
@@ -58,13 +61,17 @@ const char* StepName(std::int32_t step) {
       return "descriptors";
     case kExecve:
       return "execve";
+    case kStarted:
+      return "started";
   }
   return "setup";
 }
 
-struct ChildFailure {
+// One report of the new processes: a failed step with its errno, or kStarted with the
+// program's process id.
+struct ChildReport {
   std::int32_t step;
-  std::int32_t error;
+  std::int32_t value;
 };
 
 // What the new process needs, built before forking: between fork and exec only
@@ -104,7 +111,7 @@ std::vector<gid_t> GroupsOf(const UserSession& session) {
 }
 
 [[noreturn]] void Report(int fd, Step step, int error) {
-  ChildFailure failure{step, error};
+  ChildReport failure{step, error};
   ssize_t ignored = ::write(fd, &failure, sizeof failure);
   (void)ignored;
   ::_exit(kSetupFailed);
@@ -189,13 +196,17 @@ void CloseInheritedAtExec(int fd) {
   Report(fd, kExecve, errno);
 }
 
-// The intermediate process leaves at once, so the program is re-parented to the
-// system's reaper and never becomes the caller's zombie.
+// The intermediate process names the program's process and leaves at once, so the program
+// is re-parented to the system's reaper and never becomes the caller's zombie.
 [[noreturn]] void Detach(const Plan& plan, int fd) {
   // _Fork runs no fork handlers: this process is a copy of a threaded one.
   pid_t pid = ::_Fork();
   if (pid < 0) Report(fd, kFork, errno);
   if (pid == 0) RunProgram(plan, fd);
+  // A report this small is written whole, never interleaved with the program's own.
+  ChildReport started{kStarted, static_cast<std::int32_t>(pid)};
+  ssize_t ignored = ::write(fd, &started, sizeof started);
+  (void)ignored;
   ::_exit(0);
 }
 
@@ -214,20 +225,37 @@ Plan MakePlan(const UserSession& session, const std::string& program,
   return plan;
 }
 
-// Reads the child's report to its end: nothing means the program was executed.
-Result<std::size_t> ReadReport(int fd, ChildFailure& failure) {
-  auto* bytes = reinterpret_cast<char*>(&failure);
+// What the new processes reported, read to the end of the pipe (the program's execution
+// closes the last end): the program's process id, and the step that failed, if one did.
+struct Reports {
+  std::optional<pid_t> started;
+  std::optional<ChildReport> failure;
+  bool truncated = false;  // a report was cut short: a process died while writing it
+};
+
+Result<Reports> ReadReports(int fd) {
+  Reports reports;
+  ChildReport report{};
+  auto* bytes = reinterpret_cast<char*>(&report);
   std::size_t got = 0;
-  while (got < sizeof failure) {
-    ssize_t n = ::read(fd, bytes + got, sizeof failure - got);
+  for (;;) {
+    ssize_t n = ::read(fd, bytes + got, sizeof report - got);
     if (n == 0) break;
     if (n < 0) {
       if (errno == EINTR) continue;
       return Fail(std::string("read: ") + std::strerror(errno));
     }
     got += static_cast<std::size_t>(n);
+    if (got < sizeof report) continue;
+    if (report.step == kStarted) {
+      reports.started = static_cast<pid_t>(report.value);
+    } else {
+      reports.failure = report;
+    }
+    got = 0;
   }
-  return got;
+  reports.truncated = got != 0;
+  return reports;
 }
 
 // The intermediate process's end; a caller that ignores SIGCHLD has none to wait for.
@@ -251,15 +279,19 @@ std::vector<std::string> sessionEnvironment(const UserSession& session) {
       std::string("PATH=") + kPath,
   };
   if (!session.display.empty()) env.push_back("DISPLAY=" + session.display);
-  if (!session.waylandDisplay.empty()) env.push_back("WAYLAND_DISPLAY=" + session.waylandDisplay);
+  if (!session.waylandDisplay.empty()) {
+    env.push_back("WAYLAND_DISPLAY=" + session.waylandDisplay);
+    env.push_back(session.display.empty() ? "QT_QPA_PLATFORM=wayland" : "QT_QPA_PLATFORM=xcb");
+  }
   env.push_back("XDG_RUNTIME_DIR=" + session.runtimeDir);
   env.push_back("DBUS_SESSION_BUS_ADDRESS=" + session.busAddress);
   env.push_back("XDG_SESSION_ID=" + session.sessionId);
+  env.insert(env.end(), session.locale.begin(), session.locale.end());
   return env;
 }
 
-Status launchInSession(const UserSession& session, const std::string& program,
-                       const std::vector<std::string>& args) {
+Result<pid_t> launchInSession(const UserSession& session, const std::string& program,
+                              const std::vector<std::string>& args) {
   std::string context = "fork/exec " + program + " as user " + session.user;
   // Relative to what? The new process starts in the user's home folder.
   if (!program.starts_with('/')) return Fail(context + ": not an absolute path");
@@ -278,16 +310,17 @@ Status launchInSession(const UserSession& session, const std::string& program,
     Detach(plan, fds[1]);
   }
   ::close(fds[1]);
-  ChildFailure failure{};
-  Result<std::size_t> got = ReadReport(fds[0], failure);
+  Result<Reports> reports = ReadReports(fds[0]);
   ::close(fds[0]);
   bool clean = IntermediateExitedCleanly(pid);
-  if (!got) return Fail(context + ": " + got.error().Text());
-  if (*got == sizeof failure) {
-    return Fail(context + ": " + StepName(failure.step) + ": " + std::strerror(failure.error));
+  if (!reports) return Fail(context + ": " + reports.error().Text());
+  if (const auto& failure = reports->failure) {
+    return Fail(context + ": " + StepName(failure->step) + ": " + std::strerror(failure->value));
   }
-  if (*got != 0 || !clean) return Fail(context + ": the new process ended before its program ran");
-  return {};
+  if (reports->truncated || !clean || !reports->started) {
+    return Fail(context + ": the new process ended before its program ran");
+  }
+  return *reports->started;
 }
 
 }  // namespace tellora::plugin::deploy::sessions

@@ -20,14 +20,17 @@ namespace tellora::plugin::deploy::sessions {
 
 // The whole environment of a program started in `session`, as "NAME=value" texts:
 // HOME, USER, LOGNAME, SHELL, PATH, DISPLAY and WAYLAND_DISPLAY when known,
-// XDG_RUNTIME_DIR, DBUS_SESSION_BUS_ADDRESS and XDG_SESSION_ID.
+// XDG_RUNTIME_DIR, DBUS_SESSION_BUS_ADDRESS, XDG_SESSION_ID and the user's locale
+// variables. In a Wayland session QT_QPA_PLATFORM chooses how windows are shown: through
+// the compositor's X server ("xcb") when it offers one, since only X lets a window choose
+// its place and stay above others, else natively ("wayland").
 std::vector<std::string> sessionEnvironment(const UserSession& session);
 
 // Runs `program` (an absolute path) with `args` as the session's user: that user's
-// groups, group and user id, with no way back to the caller's rights. Succeeds once
-// the program has been executed; an error names the program, the user and the
-// step that failed with the system's reason ("fork/exec P as user U: execve: ...").
-Status launchInSession(const UserSession& session, const std::string& program,
-                       const std::vector<std::string>& args);
+// groups, group and user id, with no way back to the caller's rights. Gives the program's
+// process id once the program has been executed; an error names the program, the user and
+// the step that failed with the system's reason ("fork/exec P as user U: execve: ...").
+Result<pid_t> launchInSession(const UserSession& session, const std::string& program,
+                              const std::vector<std::string>& args);
 
 }  // namespace tellora::plugin::deploy::sessions

@@ -35,7 +35,8 @@ UserSession X11Session() {
                      .display = ":0",
                      .waylandDisplay = "",
                      .runtimeDir = "/run/user/1000",
-                     .busAddress = "unix:path=/run/user/1000/bus"};
+                     .busAddress = "unix:path=/run/user/1000/bus",
+                     .locale = {}};
 }
 
 TEST(SessionEnvironmentTest, HoldsTheSessionsVariablesOnly) {
@@ -47,6 +48,8 @@ TEST(SessionEnvironmentTest, HoldsTheSessionsVariablesOnly) {
   UserSession bare = X11Session();
   bare.home.clear();
   bare.shell.clear();
+  UserSession german = X11Session();
+  german.locale = {"LANG=de_DE.UTF-8", "LC_TIME=de_AT.UTF-8"};
 
   struct Case {
     const char* name;
@@ -64,8 +67,13 @@ TEST(SessionEnvironmentTest, HoldsTheSessionsVariablesOnly) {
                                          "XDG_SESSION_ID=c7"};
   const Case cases[] = {
       {"x11", X11Session(), with(with(common, {"DISPLAY=:0"}), tail)},
-      {"wayland", wayland, with(with(common, {"WAYLAND_DISPLAY=wayland-0"}), tail)},
-      {"both", both, with(with(common, {"DISPLAY=:0", "WAYLAND_DISPLAY=wayland-1"}), tail)},
+      {"wayland", wayland,
+       with(with(common, {"WAYLAND_DISPLAY=wayland-0", "QT_QPA_PLATFORM=wayland"}), tail)},
+      {"wayland with an X server", both,
+       with(with(common, {"DISPLAY=:0", "WAYLAND_DISPLAY=wayland-1", "QT_QPA_PLATFORM=xcb"}),
+            tail)},
+      {"the user's locale", german,
+       with(with(common, {"DISPLAY=:0"}), with(tail, {"LANG=de_DE.UTF-8", "LC_TIME=de_AT.UTF-8"}))},
       {"no home or shell", bare,
        with({"HOME=/", "USER=alice", "LOGNAME=alice", "SHELL=/bin/sh",
              "PATH=/usr/local/bin:/usr/bin:/bin", "DISPLAY=:0"},
@@ -78,7 +86,7 @@ TEST(SessionEnvironmentTest, HoldsTheSessionsVariablesOnly) {
 }
 
 TEST(LaunchInSessionTest, RefusesARelativeProgramPath) {
-  Status launched = launchInSession(X11Session(), "bin/tellora-tray", {});
+  Result<pid_t> launched = launchInSession(X11Session(), "bin/tellora-tray", {});
   ASSERT_FALSE(launched.has_value());
   EXPECT_EQ(launched.error().Text(),
             "fork/exec bin/tellora-tray as user alice: not an absolute path");
@@ -141,7 +149,8 @@ class RootLaunchTest : public ::testing::Test {
                        .display = ":5",
                        .waylandDisplay = "",
                        .runtimeDir = runtime,
-                       .busAddress = "unix:path=" + runtime + "/bus"};
+                       .busAddress = "unix:path=" + runtime + "/bus",
+                       .locale = {}};
   }
 
   // The probe's report; it runs detached, so wait for its file (renamed into place whole).
@@ -196,9 +205,10 @@ class CallerLeftovers {
 
 TEST_F(RootLaunchTest, RunsDetachedAsTheSessionUserWithNothingOfTheCaller) {
   fs::path report = dir_ / "out" / "report";
+  Result<pid_t> launched = Fail("not launched");
   {
     CallerLeftovers leftovers;
-    Status launched = launchInSession(nobody_, probe_, {report.string(), "two words", "$HOME"});
+    launched = launchInSession(nobody_, probe_, {report.string(), "two words", "$HOME"});
     ASSERT_TRUE(launched.has_value()) << launched.error().Text();
   }
   // The intermediate process is reaped and the program is someone else's child.
@@ -214,6 +224,7 @@ TEST_F(RootLaunchTest, RunsDetachedAsTheSessionUserWithNothingOfTheCaller) {
   EXPECT_EQ(got.values["gid"], gid);
   EXPECT_EQ(got.values["egid"], gid);
   EXPECT_EQ(got.values["groups"], gid) << "no group of the caller may remain";
+  EXPECT_EQ(got.values["pid"], std::to_string(*launched)) << "the launch names the program";
   EXPECT_EQ(got.values["sessionLeader"], "1");
   EXPECT_NE(got.values["ppid"], std::to_string(::getpid()));
   EXPECT_EQ(got.values["cwd"], "/") << "nobody's home does not exist";
@@ -238,7 +249,7 @@ TEST_F(RootLaunchTest, ARootSessionRunsAsRoot) {
   Result<Account> root = systemAccount(0);
   ASSERT_TRUE(root.has_value());
   fs::path report = dir_ / "out" / "report";
-  Status launched = launchInSession(SessionOf(*root), probe_, {report.string()});
+  Result<pid_t> launched = launchInSession(SessionOf(*root), probe_, {report.string()});
   ASSERT_TRUE(launched.has_value()) << launched.error().Text();
   ProbeReport got = WaitForReport(report);
   EXPECT_EQ(got.values["uid"], "0");
@@ -263,7 +274,7 @@ TEST_F(RootLaunchTest, AProgramThatCannotBeExecutedIsAnError) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.program);
-    Status launched = launchInSession(nobody_, c.program, {});
+    Result<pid_t> launched = launchInSession(nobody_, c.program, {});
     ASSERT_FALSE(launched.has_value());
     EXPECT_EQ(launched.error().Text(),
               "fork/exec " + c.program + " as user " + nobody_.user + ": " + c.reason);
@@ -286,7 +297,7 @@ TEST(LaunchInSessionDeathTest, AUserItCannotBecomeIsAnError) {
             ::_exit(2);
           }
         }
-        Status launched = launchInSession(daemon, "/usr/bin/id", {});
+        Result<pid_t> launched = launchInSession(daemon, "/usr/bin/id", {});
         std::fprintf(stderr, "%s\n", launched ? "launched" : launched.error().Text().c_str());
         ::_exit(launched ? 0 : 3);
       },
@@ -310,7 +321,7 @@ TEST(LaunchInSessionDeathTest, TheSessionsOwnUserLaunchesAsItself) {
           }
         }
         if (::getuid() != self.uid) ::_exit(4);
-        Status launched = launchInSession(self, "/bin/true", {});
+        Result<pid_t> launched = launchInSession(self, "/bin/true", {});
         std::fprintf(stderr, "%s\n", launched ? "launched" : launched.error().Text().c_str());
         ::_exit(launched ? 0 : 3);
       },

@@ -73,7 +73,8 @@ int main(int argc, char** argv) {
   std::ostringstream out;
   out << "uid=" << ::getuid() << "\neuid=" << ::geteuid() << "\ngid=" << ::getgid()
       << "\negid=" << ::getegid() << "\ngroups=" << Groups()
-      << "\nsessionLeader=" << (::getsid(0) == ::getpid()) << "\nppid=" << ::getppid();
+      << "\nsessionLeader=" << (::getsid(0) == ::getpid()) << "\nppid=" << ::getppid()
+      << "\npid=" << ::getpid();
   char cwd[PATH_MAX] = {};
   out << "\ncwd=" << (::getcwd(cwd, sizeof cwd) != nullptr ? cwd : "unknown");
   out << "\nfds=" << OpenDescriptors();

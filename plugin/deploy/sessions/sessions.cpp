@@ -52,7 +52,8 @@ Result<UserSession> Complete(const SessionFacts& facts, const AccountLookup& acc
                      .display = display,
                      .waylandDisplay = waylandDisplay,
                      .runtimeDir = runtimeDir,
-                     .busAddress = "unix:path=" + runtimeDir + "/bus"};
+                     .busAddress = "unix:path=" + runtimeDir + "/bus",
+                     .locale = {}};
 }
 
 }  // namespace

@@ -67,10 +67,11 @@ struct UserSession {
   gid_t gid = 0;
   std::string home;
   std::string shell;
-  std::string display;         // X11 display; may be empty under Wayland
-  std::string waylandDisplay;  // may be empty under X11
-  std::string runtimeDir;      // "/run/user/<uid>"
-  std::string busAddress;      // "unix:path=/run/user/<uid>/bus"
+  std::string display;              // X11 display; may be empty under Wayland
+  std::string waylandDisplay;       // may be empty under X11
+  std::string runtimeDir;           // "/run/user/<uid>"
+  std::string busAddress;           // "unix:path=/run/user/<uid>/bus"
+  std::vector<std::string> locale;  // the user's "LANG=...", "LC_TIME=..."; see user_locale.h
 };
 
 // Sessions as read: one entry per session (an error when that one can't be used), or an

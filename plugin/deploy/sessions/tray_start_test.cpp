@@ -1,6 +1,10 @@
 #include "plugin/deploy/sessions/tray_start.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <set>
 
 #include "common/testing/testing.h"
 #include "plugin/deploy/sessions/session_test_support.h"
@@ -27,17 +31,23 @@ class StartTrayTest : public ::testing::Test {
  protected:
   std::vector<Error> Start() {
     SessionLauncher launch = [this](const UserSession& session, const std::string& program,
-                                    const std::vector<std::string>& args) -> Status {
+                                    const std::vector<std::string>& args) -> Result<pid_t> {
       std::string line = session.sessionId + " " + session.user + " " + program;
       for (const std::string& arg : args) line += " " + arg;
       launched_.push_back(line);
       if (session.user == refused_) return Fail("fork/exec " + program + ": refused");
-      return {};
+      return nextPid_++;
     };
     return startTelloraTrayInSessions(graphicalSessions(source_, accounts_), kTray, *log_.log,
-                                      launch);
+                                      started_, launch);
   }
 
+  // The processes that run the tray, by id.
+  std::set<pid_t> running_;
+  pid_t nextPid_ = 100;
+  StartedTrays started_{[this](pid_t pid, const std::string& exePath) {
+    return exePath == kTray && running_.contains(pid);
+  }};
   FakeSessionSource source_;
   AccountLookup accounts_ = FakeAccounts({UserAccount(1000, "alice"), UserAccount(1001, "bob")});
   std::string refused_;
@@ -80,6 +90,43 @@ TEST_F(StartTrayTest, SessionsThatCannotBeListedGiveOneError) {
   source_.listFailure = Error("sd-login: list sessions: Permission denied");
   EXPECT_EQ(Texts(Start()), std::vector<std::string>{"sd-login: list sessions: Permission denied"});
   EXPECT_TRUE(launched_.empty());
+}
+
+TEST_F(StartTrayTest, StartsOnlyWhereTheTrayItStartedNoLongerRuns) {
+  source_.Add(Desktop("1", 1000, "alice"));
+  source_.Add(Desktop("2", 1001, "bob"));
+  EXPECT_TRUE(Start().empty());
+  running_ = {100, 101};
+  EXPECT_TRUE(Start().empty());
+  EXPECT_EQ(launched_.size(), 2u) << "both trays still run";
+
+  running_.erase(101);  // bob's tray quit
+  EXPECT_TRUE(Start().empty());
+  EXPECT_EQ(launched_.back(), "2 bob " + std::string(kTray));
+  EXPECT_EQ(launched_.size(), 3u);
+  std::string logged = log_.writer->All();
+  auto count = [&](const std::string& text) {
+    std::size_t n = 0;
+    for (auto at = logged.find(text); at != std::string::npos; at = logged.find(text, at + 1)) ++n;
+    return n;
+  };
+  EXPECT_EQ(count("for user alice..."), 1u);
+  EXPECT_EQ(count("for user bob..."), 2u);
+
+  // A launch that failed leaves nothing to find running.
+  running_ = {};
+  refused_ = "alice";
+  EXPECT_EQ(Start().size(), 1u);
+  EXPECT_EQ(Start().size(), 1u);
+  EXPECT_EQ(launched_.size(), 7u);
+}
+
+TEST(RunsProgramTest, KnowsAProcessByTheFileItRuns) {
+  const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
+  EXPECT_TRUE(runsProgram(::getpid(), self));
+  EXPECT_FALSE(runsProgram(::getpid(), "/bin/sh"));
+  EXPECT_FALSE(runsProgram(::getpid(), "/nonexistent/tellora-tray"));
+  EXPECT_FALSE(runsProgram(0x3fffffff, self)) << "no such process";
 }
 
 TEST_F(StartTrayTest, NobodyAtADesktopStartsNothing) {
