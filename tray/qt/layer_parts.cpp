@@ -64,8 +64,7 @@ LayerParts::LayerParts(int argumentCount, char** arguments) : argc(argumentCount
   menu = std::make_unique<StatusMenu>([this](std::int32_t id) {
     if (window::WindowEvents* e = events.load()) e->menu_item_selected(id);
   });
-  item = std::make_unique<StatusItem>([this] { StatusItemClicked(); },
-                                      [this] { menu->PopUp(QCursor::pos()); });
+  item = std::make_unique<StatusItem>([this] { StatusItemClicked(); }, menu->Menu());
 }
 
 LayerParts::~LayerParts() { main->End(); }
@@ -152,10 +151,13 @@ void LayerParts::StatusItemClicked() {
 
 void LayerParts::ShowHistoryWindow() {
   if (!history) return;
-  const QRect icon = item->Geometry();
-  QScreen* screen = icon.isEmpty() ? nullptr : QGuiApplication::screenAt(icon.center());
+  const QPoint pointer = QCursor::pos();
+  QRect icon = item->Geometry();
+  QScreen* screen = QGuiApplication::screenAt(icon.isEmpty() ? pointer : icon.center());
   if (screen == nullptr) screen = QGuiApplication::primaryScreen();
-  history->move(HistoryWindowOrigin(icon, screen->availableGeometry(), history->size()));
+  const QRect available = screen->availableGeometry();
+  icon = IconStandIn(icon, pointer, screen->geometry(), available);
+  history->move(HistoryWindowOrigin(icon, available, history->size()));
   history->ShowInFront();
 }
 

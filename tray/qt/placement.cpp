@@ -27,6 +27,19 @@ QPoint HistoryWindowOrigin(const QRect& icon, const QRect& available, QSize wind
   return QPoint(x, y);
 }
 
+QRect IconStandIn(const QRect& icon, QPoint pointer, const QRect& screen, const QRect& available) {
+  if (!icon.isEmpty()) return icon;
+  if (screen.contains(pointer) && !available.contains(pointer)) return QRect(pointer, QSize(1, 1));
+  const bool panelAtTop = available.y() > screen.y();
+  const bool panelAtBottom = BottomEnd(available) < BottomEnd(screen);
+  const bool panelAtLeft = available.x() > screen.x();
+  // Just outside the available area, so that the window is placed beside it, not over it.
+  if (!panelAtTop && panelAtBottom)
+    return QRect(RightEnd(available) - 1, BottomEnd(available), 1, 1);
+  if (!panelAtTop && panelAtLeft) return QRect(available.x(), available.y() - 1, 1, 1);
+  return QRect();
+}
+
 QPoint PopupOrigin(const QRect& available, int width) {
   return QPoint(RightEnd(available) - width, available.y() + kPopupTopGap);
 }

@@ -14,6 +14,14 @@ namespace tellora::tray::qt {
 // An empty `icon` (the tray host does not tell) puts it at the area's top right.
 QPoint HistoryWindowOrigin(const QRect& icon, const QRect& available, QSize window);
 
+// What stands for the status icon when the tray host does not say where it is (hosts of
+// the StatusNotifier kind never do): the icon itself when known; else the pointer when it is
+// on a panel (on the screen, outside the available area), since the click that opens the
+// history is on the icon; else a point at the corner of the available area nearest the
+// panel: bottom right under a bottom panel, top left beside a left one, and otherwise empty,
+// which HistoryWindowOrigin takes as the top right.
+QRect IconStandIn(const QRect& icon, QPoint pointer, const QRect& screen, const QRect& available);
+
 // The message pop-up's top-left corner: flush with the available area's right edge,
 // 10 pixels below its top.
 QPoint PopupOrigin(const QRect& available, int width);

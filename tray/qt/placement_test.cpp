@@ -36,6 +36,44 @@ TEST(HistoryWindowOrigin, CentresUnderTheIconInsideTheAvailableArea) {
   }
 }
 
+TEST(IconStandIn, PlacesTheHistoryAtThePanelWhenTheIconsPlaceIsUnknown) {
+  const QSize window(450, 570);
+  const QRect screen(0, 0, 1280, 800);
+  const QPoint inside(640, 400);
+  struct Case {
+    const char* name;
+    QRect icon;
+    QPoint pointer;
+    QRect available;
+    QPoint expected;
+  };
+  const Case cases[] = {
+      {"a known icon wins", QRect(600, 776, 24, 24), QPoint(5, 5), QRect(0, 0, 1280, 776),
+       QPoint(387, 206)},
+      {"pointer on a top panel", QRect(), QPoint(1000, 10), QRect(0, 24, 1280, 776),
+       QPoint(775, 24)},  // centred under the pointer: 1000 - 450 / 2
+      {"pointer on a bottom panel", QRect(), QPoint(1270, 790), QRect(0, 0, 1280, 776),
+       QPoint(830, 206)},
+      {"pointer on a left panel, low down", QRect(), QPoint(10, 700), QRect(48, 0, 1232, 800),
+       QPoint(48, 130)},
+      {"top panel, pointer elsewhere", QRect(), inside, QRect(0, 24, 1280, 776), QPoint(830, 24)},
+      {"bottom panel", QRect(), inside, QRect(0, 0, 1280, 776), QPoint(830, 206)},
+      {"left panel", QRect(), inside, QRect(48, 0, 1232, 800), QPoint(48, 0)},
+      {"right panel", QRect(), inside, QRect(0, 0, 1232, 800), QPoint(782, 0)},
+      {"panels at top and bottom", QRect(), inside, QRect(0, 24, 1280, 752), QPoint(830, 24)},
+      {"no panel at all", QRect(), inside, screen, QPoint(830, 0)},
+      {"pointer off the screen", QRect(), QPoint(-5, -5), QRect(0, 0, 1280, 776), QPoint(830, 206)},
+  };
+  for (const Case& c : cases) {
+    const QRect available = c.available;
+    const QPoint origin =
+        HistoryWindowOrigin(IconStandIn(c.icon, c.pointer, screen, available), available, window);
+    EXPECT_EQ(origin, c.expected) << c.name;
+    // Wholly inside the available area, whatever the case.
+    EXPECT_TRUE(available.contains(QRect(origin, window))) << c.name;
+  }
+}
+
 TEST(PopupOrigin, RightEdgeAndTenBelowTheTop) {
   EXPECT_EQ(PopupOrigin(QRect(0, 0, 1280, 800), 450), QPoint(830, 10));
   EXPECT_EQ(PopupOrigin(QRect(100, 32, 1000, 700), 450), QPoint(650, 42));

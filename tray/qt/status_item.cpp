@@ -7,17 +7,17 @@
 
 namespace tellora::tray::qt {
 
-StatusItem::StatusItem(std::function<void()> onLeftClick, std::function<void()> onRightClick)
-    : onLeftClick_(std::move(onLeftClick)), onRightClick_(std::move(onRightClick)) {}
+StatusItem::StatusItem(std::function<void()> onLeftClick, QMenu* menu)
+    : onLeftClick_(std::move(onLeftClick)), menu_(menu) {}
 
 StatusItem::~StatusItem() = default;
 
 void StatusItem::Create() {
   icon_ = std::make_unique<QSystemTrayIcon>();
+  icon_->setContextMenu(menu_);
   QObject::connect(icon_.get(), &QSystemTrayIcon::activated, icon_.get(),
                    [this](QSystemTrayIcon::ActivationReason reason) {
                      if (reason == QSystemTrayIcon::Trigger && onLeftClick_) onLeftClick_();
-                     if (reason == QSystemTrayIcon::Context && onRightClick_) onRightClick_();
                    });
 }
 

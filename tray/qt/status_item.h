@@ -1,9 +1,14 @@
 // The status item: the tray icon in the desktop's notification area, with its
-// tooltip and the clicks on it.
+// tooltip, its menu and the clicks on it.
+//
+// The menu is the icon's own: where the desktop hosts icons over D-Bus (StatusNotifier), it
+// is exported there and the desktop draws it on a right click, with its submenus and
+// separators; where the icon is embedded (XEmbed), Qt pops it up at the click.
 //
 // Thread-safety: main thread only, like every widget.
 #pragma once
 
+#include <QMenu>
 #include <QRect>
 #include <QString>
 #include <QSystemTrayIcon>
@@ -17,7 +22,8 @@ namespace tellora::tray::qt {
 
 class StatusItem {
  public:
-  StatusItem(std::function<void()> onLeftClick, std::function<void()> onRightClick);
+  // `menu` outlives the item.
+  StatusItem(std::function<void()> onLeftClick, QMenu* menu);
   ~StatusItem();
 
   // A new item, replacing an earlier one; it shows once it has an icon.
@@ -35,7 +41,7 @@ class StatusItem {
 
  private:
   std::function<void()> onLeftClick_;
-  std::function<void()> onRightClick_;
+  QMenu* menu_;
   std::unique_ptr<QSystemTrayIcon> icon_;
 };
 

@@ -110,9 +110,8 @@ TEST_F(LayerTest, StatusItemComesAndGoesAndALeftClickShowsTheHistory) {
     EXPECT_TRUE(layer.History()->isVisible());
     // Where the icon is cannot be known here: the top right of the available area.
     EXPECT_EQ(layer.History()->pos(), QPoint(Available().right() + 1 - 450, Available().top()));
-    emit layer.TrayIcon()->activated(QSystemTrayIcon::Context);
-    EXPECT_TRUE(layer.Menu()->isVisible());
-    layer.Menu()->hide();
+    // The menu is the icon's own, for the desktop to show (or export) on a right click.
+    EXPECT_EQ(layer.TrayIcon()->contextMenu(), layer.Menu());
 
     layer.setHiddenMode(true);
     EXPECT_EQ(layer.TrayIcon(), nullptr);

@@ -52,11 +52,38 @@ INSTANTIATE_TEST_SUITE_P(
                                kMidnight - 999, QStringLiteral("9 Oct")}),
     [](const ::testing::TestParamInfo<DateCase>& test) { return std::string(test.param.name); });
 
-TEST(DayMonthFormat, FollowsTheOrderOfTheLocalesShortDate) {
+TEST(DayMonthFormat, IsTheLocalesOwnPatternForDayAndMonth) {
   EXPECT_EQ(dayMonthFormat(QLocale(QLocale::English, QLocale::UnitedKingdom)), "d MMM");
   EXPECT_EQ(dayMonthFormat(QLocale(QLocale::English, QLocale::UnitedStates)), "MMM d");
-  EXPECT_EQ(dayMonthFormat(QLocale(QLocale::German, QLocale::Germany)), "d MMM");
-  EXPECT_EQ(dayMonthFormat(QLocale(QLocale::Japanese, QLocale::Japan)), "MMM d");
+  EXPECT_EQ(dayMonthFormat(QLocale(QLocale::German, QLocale::Germany)), "d. MMM");
+  EXPECT_EQ(dayMonthFormat(QLocale(QLocale::Japanese, QLocale::Japan)),
+            QString::fromUtf8("M月d日"));
+  // Asked again after another locale: the kept pattern is the locale's, not the last one's.
+  EXPECT_EQ(dayMonthFormat(QLocale(QLocale::English, QLocale::UnitedStates)), "MMM d");
+}
+
+// What a user sees in the history, in the language the session gives the tray.
+TEST(DateString, FollowsTheLanguageOfTheUsersLocale) {
+  const QDateTime now(QDate(2026, 12, 16), QTime(18, 0));
+  const qint64 morning = LocalMs(2026, 12, 16, 10, 39);
+  const qint64 lastWeek = LocalMs(2026, 12, 9, 10, 39);
+  struct Case {
+    const char* locale;
+    QString today;
+    QString earlier;
+  };
+  const Case cases[] = {
+      {"de_DE", "10:39", "9. Dez."},
+      {"en_US", "10:39 AM", "Dec 9"},
+      {"en_GB", "10:39", "9 Dec"},
+      {"fr_FR", "10:39", QString::fromUtf8("9 déc.")},
+      {"ja_JP", "10:39", QString::fromUtf8("12月9日")},
+  };
+  for (const Case& c : cases) {
+    const QLocale locale(QString::fromLatin1(c.locale));
+    EXPECT_EQ(getDateString(morning, locale, now), c.today) << c.locale;
+    EXPECT_EQ(getDateString(lastWeek, locale, now), c.earlier) << c.locale;
+  }
 }
 
 // A row is labelled with its time of day exactly when the history puts it under "Today":
