@@ -1,0 +1,405 @@
+#!/usr/bin/env bash
+# End to end on a desktop whose panel hosts status icons over D-Bus (StatusNotifier), as most
+# Linux desktops do now: the plugin, run as root by the agent simulator, installs and starts
+# the tray in a user's session on an Xvfb display where xfce4-panel and a window manager run
+# as that user on the session's bus. Then, as the user sees it:
+#   - the tray's icon is registered with the panel's StatusNotifier watcher;
+#   - the icon exports the status menu over D-Bus (dbusmenu), with the configuration's
+#     entries, submenus and separators;
+#   - the tray is started with the user's language and formats (~/.config/locale.conf);
+#   - the icon has a tooltip;
+#   - a left click on the icon, where the panel draws it, opens the history window, wholly on
+#     the screen and not thrown into a corner at (0,0);
+#   - a right click on it opens the menu.
+# Screenshots of the panel with the icon, the history window and the menu are kept in
+# BUILD_DIR/e2e/desktop-panel.
+#
+# As in session_launch.sh, everything happens in a private mount namespace and network, for a
+# test user known only there, with logind's records of the session written by hand under a
+# private /run.
+#   tools/e2e/desktop_panel.sh BUILD_DIR
+# Exits 77 (skipped) when not run as root, without mount namespaces or without the desktop's
+# programs (xvfb, xfce4-panel, xfwm4 or openbox, xdotool, imagemagick, x11-utils, python3-dbus).
+set -euo pipefail
+
+skip() { echo "desktop_panel: $*; skipped"; exit 77; }
+
+if [ "${1:-}" != "--inside" ]; then
+  build="$(cd "${1:?usage: desktop_panel.sh BUILD_DIR}" && pwd)"
+  [ "$(id -u)" -eq 0 ] || skip "needs root"
+  unshare -m --propagation private true 2>/dev/null || skip "no mount namespaces here"
+  for program in Xvfb xdpyinfo xwininfo xprop dbus-daemon dbus-send xfce4-panel xdotool import \
+    convert setpriv; do
+    command -v "$program" >/dev/null || skip "$program is not installed"
+  done
+  command -v xfwm4 >/dev/null || command -v openbox >/dev/null ||
+    skip "no window manager (xfwm4 or openbox)"
+  /usr/bin/python3 -c "import dbus" 2>/dev/null || skip "python3-dbus is not installed"
+  [ -x "$build/bin/tellora-private-net" ] ||
+    { echo "desktop_panel: no $build/bin/tellora-private-net; build first" >&2; exit 1; }
+  # A network of its own too: the tray it starts must meet this plugin, no other.
+  exec "$build/bin/tellora-private-net" unshare -m --propagation private -- "$0" --inside "$build"
+fi
+build="$2"
+here="$(cd "$(dirname "$0")" && pwd)"
+shots_dir="$here/../screenshots"
+out="$build/e2e/desktop-panel"
+rm -rf "$out"
+mkdir -p "$out"
+
+scratch="$(mktemp -d /tmp/tellora-e2e.XXXXXX)"
+chmod 755 "$scratch"
+pids=()
+xvfb=""
+display_number=""
+# The tray's processes, as "PID UID ..." lines; the plugin installs the tray's bundle
+# Contents folder at $scratch/tray.
+tray_processes() {
+  [ -x "$build/bin/tellora-process-list" ] &&
+    "$build/bin/tellora-process-list" --exe "$scratch/tray/MacOS/tellora-tray" 2>/dev/null
+}
+cleanup() {
+  local status=$?
+  set +e
+  # Let the plugin go through its own shutdown; should it not, end it by its pid.
+  if [ -e /proc/self/fd/3 ]; then
+    { echo "shutdown"; echo "wait-exit --within 10"; } >&3
+    exec 3>&-
+    for _ in $(seq 30); do
+      grep -q "plugin exited" "$scratch/agent-sim.txt" && break
+      sleep 0.5
+    done
+  fi
+  plugin=$(sed -n 's/^agent-sim: plugin started, pid \([0-9]*\)$/\1/p' "$scratch/agent-sim.txt")
+  [ -n "$plugin" ] && kill "$plugin" 2>/dev/null
+  tray_processes | while read -r pid _; do kill "$pid" 2>/dev/null; done
+  # The desktop in the reverse order of its start, the display last; then whatever the bus
+  # started for the user (the panel's settings daemon, its plugin wrappers).
+  for ((i = ${#pids[@]} - 1; i >= 0; i--)); do kill "${pids[i]}" 2>/dev/null; done
+  wait 2>/dev/null
+  # The tray and what the bus started are not our children, so not waited for above: give
+  # them time to end before their files go.
+  if [ -n "${uid:-}" ]; then
+    pkill -u "$uid" 2>/dev/null
+    for _ in $(seq 40); do ps -u "$uid" -o stat= | grep -qv '^Z' || break; sleep 0.25; done
+    pkill -KILL -u "$uid" 2>/dev/null
+  fi
+  # A killed X server leaves its lock behind, and the next server on that display refuses to
+  # start: remove ours should it still be there.
+  if [ -n "$display_number" ]; then
+    lock="/tmp/.X$display_number-lock"
+    [ -n "$xvfb" ] && [ -f "$lock" ] && [ "$(tr -d ' \n' <"$lock")" = "$xvfb" ] &&
+      rm -f "$lock" "/tmp/.X11-unix/X$display_number"
+  fi
+  # The logs beside the screenshots, for a failure seen only in CI.
+  mkdir -p "$out/logs"
+  cp "$scratch"/*.log "$scratch/agent-sim.txt" "$scratch"/agent/log/*.log /opt/Quenlo/log/* \
+    "$out/logs/" 2>/dev/null
+  rm -rf "$scratch"
+  exit "$status"
+}
+trap cleanup EXIT
+trap 'exit 130' INT TERM
+fail() {
+  echo "desktop_panel: $*" >&2
+  [ -n "${DISPLAY:-}" ] && import -window root "$out/failed.png" 2>/dev/null &&
+    echo "desktop_panel: the screen is in $out/failed.png" >&2
+  for f in "$scratch"/agent/log/tellora_plugin.log "$scratch/agent-sim.txt" "$scratch"/*.log; do
+    [ -s "$f" ] && { echo "--- $f"; tail -30 "$f"; } >&2
+  done
+  exit 1
+}
+step() { echo "== $*"; }
+# wait_for SECONDS COMMAND...: true once COMMAND succeeds, false after SECONDS. The bounds are
+# generous for a busy machine; the wait ends as soon as the event is there.
+wait_for() {
+  local deadline=$((SECONDS + $1))
+  shift
+  until "$@"; do
+    [ "$SECONDS" -lt "$deadline" ] || return 1
+    sleep 0.25
+  done
+}
+
+# A test user of our own, known only inside this namespace, whose uid no process uses.
+user=tellora-e2e
+uid=4242
+while getent passwd "$uid" >/dev/null || getent group "$uid" >/dev/null ||
+  pgrep -u "$uid" >/dev/null; do
+  uid=$((uid + 1))
+done
+home="$scratch/home"
+mkdir -p "$home"
+chown "$uid:$uid" "$home"
+for db in passwd group; do cp "/etc/$db" "$scratch/$db"; done
+echo "$user:x:$uid:$uid:Tellora test user:$home:/bin/sh" >>"$scratch/passwd"
+echo "$user:x:$uid:" >>"$scratch/group"
+mount --bind "$scratch/passwd" /etc/passwd
+mount --bind "$scratch/group" /etc/group
+# The user's own language and formats, as a desktop's region settings keep them: the tray must
+# be started with them.
+mkdir -p "$home/.config"
+printf 'LANG=de_DE.UTF-8\nLC_TIME=de_DE.UTF-8\n' >"$home/.config/locale.conf"
+chown -R "$uid:$uid" "$home/.config"
+
+# A display no other server holds.
+display_number=$((200 + RANDOM % 100))
+while [ -e "/tmp/.X$display_number-lock" ] || [ -e "/tmp/.X11-unix/X$display_number" ]; do
+  display_number=$((display_number + 1))
+done
+display=":$display_number"
+bus="unix:path=/run/user/$uid/bus"
+
+# Private /run with the login manager's records of one active X11 session, and a private
+# /opt where the tray keeps its log.
+mount -t tmpfs -o mode=755 tmpfs /run
+mount -t tmpfs -o mode=755 tmpfs /opt
+mkdir -p /opt/Quenlo/log && chmod 1777 /opt/Quenlo/log
+mkdir -p /run/systemd/sessions /run/systemd/users /run/user/"$uid"
+chown "$uid:$uid" /run/user/"$uid" && chmod 700 /run/user/"$uid"
+session=e2e1
+cat >/run/systemd/sessions/$session <<RECORD
+# This is private data. Do not parse.
+UID=$uid
+USER=$user
+ACTIVE=1
+IS_DISPLAY=1
+STATE=active
+REMOTE=0
+TYPE=x11
+ORIGINAL_TYPE=x11
+CLASS=user
+SCOPE=session-$session.scope
+SEAT=seat0
+DISPLAY=$display
+RECORD
+cat >/run/systemd/users/$uid <<RECORD
+# This is private data. Do not parse.
+NAME=$user
+STATE=active
+RUNTIME=/run/user/$uid
+SESSIONS=$session
+DISPLAY=$session
+RECORD
+
+# A command prefix that runs a program as the test user in the session's environment, as a
+# login would set it up. Run in the background as "${as_user[@]}" PROGRAM &, so that $! is the
+# program's own pid (setpriv and env exec it). GTK's accessibility bridge is left off: it
+# would start a bus of its own for nothing here.
+as_user=(setpriv --reuid "$uid" --regid "$uid" --clear-groups
+  env -i HOME="$home" USER="$user" LOGNAME="$user" PATH=/usr/local/bin:/usr/bin:/bin
+  LANG=C.UTF-8 DISPLAY="$display" XDG_RUNTIME_DIR="/run/user/$uid"
+  DBUS_SESSION_BUS_ADDRESS="$bus" NO_AT_BRIDGE=1)
+status_item() { "${as_user[@]}" /usr/bin/python3 "$here/status_item.py" "$@"; }
+
+step "an X display owned by $user ($display), with the session's bus"
+# The X clients of this script run as root; Xvfb without an authority file lets them in.
+mkdir -p /tmp/.X11-unix && chmod 1777 /tmp/.X11-unix
+"${as_user[@]}" Xvfb "$display" -screen 0 1280x800x24 -nolisten tcp >"$scratch/xvfb.log" 2>&1 &
+xvfb=$!
+pids+=("$xvfb")
+export DISPLAY="$display"
+wait_for 30 xdpyinfo >/dev/null 2>&1 || fail "Xvfb did not start on $display"
+read -r screen_width screen_height < <(xdotool getdisplaygeometry)
+"${as_user[@]}" dbus-daemon --session --address="$bus" --nofork --nopidfile \
+  >"$scratch/bus.log" 2>&1 &
+pids+=($!)
+wait_for 30 test -S "/run/user/$uid/bus" || fail "the session bus did not start"
+
+step "a window manager and xfce4-panel, as $user on that bus"
+wm_running() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id"; }
+wm=""
+for candidate in xfwm4 openbox; do
+  command -v "$candidate" >/dev/null || continue
+  options=()
+  [ "$candidate" = xfwm4 ] && options=(--compositor=off)  # nothing to composite on Xvfb
+  "${as_user[@]}" "$candidate" "${options[@]}" >"$scratch/$candidate.log" 2>&1 &
+  pids+=($!)
+  if wait_for 30 wm_running; then wm=$candidate && break; fi
+  kill "${pids[-1]}" 2>/dev/null || true
+done
+[ -n "$wm" ] || fail "no window manager came up"
+echo "   window manager: $wm"
+"${as_user[@]}" xfce4-panel >"$scratch/panel.log" 2>&1 &
+pids+=($!)
+# Qt looks for the watcher once, when the tray creates its icon: the panel's host must be
+# there before the tray starts.
+host_registered() {
+  "${as_user[@]}" dbus-send --session --print-reply --dest=org.kde.StatusNotifierWatcher \
+    /StatusNotifierWatcher org.freedesktop.DBus.Properties.Get \
+    string:org.kde.StatusNotifierWatcher string:IsStatusNotifierHostRegistered 2>/dev/null |
+    grep -q "boolean true"
+}
+wait_for 60 host_registered || fail "xfce4-panel registered no StatusNotifier host"
+
+# The tray's icon is drawn in the top panel's right half, beside the clock; look for it there
+# only, away from the applications menu's logo.
+panel_area="$((screen_width / 2)),0,$((screen_width / 2)),40"
+import -window root "$scratch/before.png"
+
+step "the plugin under the agent simulator, with the tray archive beside it"
+for needed in "$build/bin/tellora-agent-sim" "$build/tellora-tray.zip"; do
+  [ -f "$needed" ] || fail "no $needed"
+done
+work="$scratch/agent"
+"$build/bin/tellora-agent-sim" --work-dir "$work" --prepare-only >/dev/null
+cp "$build/tellora-tray.zip" "$work/plugin/bin/"
+tray_configuration="$shots_dir/sample_configuration.json"
+config_source=$(gzip -c "$tray_configuration" | base64 -w0)
+python3 - "$work/tellora_plugin_cfg.json" "$scratch/tray" "$config_source" <<'PY'
+import json, sys
+path, destination, source = sys.argv[1:]
+config = json.load(open(path))
+config["telloraTray"]["MacOSDstPath"] = destination
+config["telloraTray"]["configSource"] = source
+json.dump(config, open(path, "w"), indent=2)
+PY
+mkfifo "$scratch/agent-script"
+"$build/bin/tellora-agent-sim" --work-dir "$work" --config "$work/tellora_plugin_cfg.json" \
+  --script - <"$scratch/agent-script" >"$scratch/agent-sim.txt" 2>&1 &
+pids+=($!)
+exec 3>"$scratch/agent-script"
+
+step "waiting for the tray in the session"
+found=""
+tray_found() { found=$(tray_processes || true) && [ -n "$found" ]; }
+wait_for 60 tray_found || fail "no tray process appeared"
+read -r tray_pid owner _ <<<"$found"
+[ "$owner" = "$uid" ] || fail "the tray runs as uid $owner, not $uid"
+grep -qzx "DBUS_SESSION_BUS_ADDRESS=$bus" "/proc/$tray_pid/environ" ||
+  fail "the tray was not given the session's bus ($bus)"
+for variable in LANG=de_DE.UTF-8 LC_TIME=de_DE.UTF-8; do
+  grep -qzx "$variable" "/proc/$tray_pid/environ" ||
+    fail "the tray was not given the user's $variable"
+done
+echo "   tray pid $tray_pid, as $user on $display"
+
+step "the tray's icon is registered with the panel's StatusNotifier watcher"
+item=""
+item_registered() { item=$(status_item find "$tray_pid" 2>/dev/null) && [ -n "$item" ]; }
+if ! wait_for 60 item_registered; then
+  status_item find "$tray_pid" || true
+  fail "the tray registered no StatusNotifier item"
+fi
+read -r item_service item_path <<<"$item"
+echo "   item $item_service$item_path"
+
+step "the icon exports the status menu over D-Bus"
+# The tray builds its menu once it has read its configuration: give it the time.
+menu_check() { status_item menu "$item_service" "$item_path" "$tray_configuration"; }
+wait_for 30 menu_check >/dev/null 2>&1 || true
+menu_check ||
+  fail "the icon exports no menu with the configuration's entries"
+
+step "the icon has a tooltip"
+tooltip=$(status_item tooltip "$item_service" "$item_path") || fail "the icon has no tooltip"
+echo "   tooltip: $(tr '\n' ' ' <<<"$tooltip")"
+
+step "the panel draws the icon"
+# The icon's main colour: the most frequent opaque one of the picture the tray shows.
+icon_file="$scratch/tray/Resources/default_icon.png"
+[ -f "$icon_file" ] || fail "no icon in the installed tray ($icon_file)"
+icon_colour=$(convert "$icon_file" -alpha on txt:- | awk -F'#' '
+  NR > 1 && substr($2, 7, 2) == "FF" { count[substr($2, 1, 6)]++ }
+  END { for (c in count) if (count[c] > best) { best = count[c]; colour = c }; print colour }')
+[ -n "$icon_colour" ] || fail "no opaque colour in $icon_file"
+if python3 "$shots_dir/find_colour.py" "$scratch/before.png" "$icon_colour" --region "$panel_area" \
+  --min-size 4,4 >/dev/null; then
+  fail "the panel shows colour $icon_colour before the tray did: the icon cannot be told apart"
+fi
+icon_box=""
+icon_drawn() {
+  import -window root "$scratch/now.png"
+  icon_box=$(python3 "$shots_dir/find_colour.py" "$scratch/now.png" "$icon_colour" \
+    --region "$panel_area" --min-size 6,6 | head -1)
+  [ -n "$icon_box" ]
+}
+wait_for 30 icon_drawn || fail "the panel shows no icon in colour $icon_colour"
+read -r bx by bw bh <<<"$icon_box"
+icon_x=$((bx + bw / 2)) icon_y=$((by + bh / 2))
+echo "   icon drawn at $bx,$by (${bw}x$bh)"
+cp "$scratch/now.png" "$out/panel-with-icon.png"
+# The same part of the panel, enlarged, to see the icon in place.
+convert "$scratch/now.png" -crop "$((screen_width / 2))x40+$((screen_width / 2))+0" +repage \
+  -scale 300% "$out/panel-with-icon-enlarged.png"
+
+# Prints "X Y WIDTH HEIGHT" of a window, X and Y on the screen (inside any frame).
+window_geometry() {
+  xwininfo -id "$1" | awk '/Absolute upper-left X:/ { x = $NF } /Absolute upper-left Y:/ { y = $NF }
+    /Width:/ { w = $NF } /Height:/ { h = $NF } END { print x, y, w, h }'
+}
+
+# Whether the window's part of the screen shows more than a plain fill: it has been drawn,
+# not only mapped.
+drawn() {
+  local x y w h
+  read -r x y w h < <(window_geometry "$1")
+  import -window root "$scratch/now.png"
+  [ "$(convert "$scratch/now.png" -crop "${w}x$h+$x+$y" +repage -format %k info:)" -gt 16 ]
+}
+
+step "a left click on the icon opens the history window"
+tray_windows() { xdotool search --onlyvisible --pid "$tray_pid" 2>/dev/null | sort; }
+shown_before=$(tray_windows || true)
+xdotool mousemove "$icon_x" "$icon_y" click 1
+history=""
+history_shown() {
+  history=$(comm -13 <(echo "$shown_before") <(tray_windows) | head -1)
+  [ -n "$history" ]
+}
+wait_for 30 history_shown || fail "no window of the tray appeared after a left click on its icon"
+wait_for 30 drawn "$history" || fail "the history window stays blank"
+read -r x y w h < <(window_geometry "$history")
+echo "   window $history \"$(xdotool getwindowname "$history")\" at $x,$y (${w}x$h)"
+import -window root "$out/history-window.png"
+if [ "$x" -lt 0 ] || [ "$y" -lt 0 ] || [ $((x + w)) -gt "$screen_width" ] ||
+  [ $((y + h)) -gt "$screen_height" ]; then
+  fail "the history window at $x,$y (${w}x$h) is not wholly on the screen" \
+    "(${screen_width}x$screen_height)"
+fi
+[ "$x" -ne 0 ] || [ "$y" -ne 0 ] || fail "the history window is at (0,0), not beside the panel"
+# Nor over the icon that opened it: the user could not click it again to close the window.
+if [ "$x" -lt $((bx + bw)) ] && [ $((x + w)) -gt "$bx" ] && [ "$y" -lt $((by + bh)) ] &&
+  [ $((y + h)) -gt "$by" ]; then
+  fail "the history window at $x,$y (${w}x$h) covers the icon"
+fi
+
+# Escape closes the history window, so that the menu is seen alone.
+xdotool key Escape
+history_hidden() { ! tray_windows | grep -qx "$history"; }
+wait_for 10 history_hidden || echo "   (the history window stayed open)"
+
+step "a right click on the icon opens the menu"
+# Menus are override-redirect windows straight under the root; look for a new one.
+mapped() { xdotool search --onlyvisible --maxdepth 1 "" 2>/dev/null | sort; }
+mapped_before=$(mapped || true)
+xdotool mousemove "$icon_x" "$icon_y" click 3
+menu_window=""
+menu_shown() {
+  local id size best=0
+  menu_window=""
+  for id in $(comm -13 <(echo "$mapped_before") <(mapped)); do
+    size=$(xwininfo -id "$id" 2>/dev/null |
+      awk '/Width:|Height:/ { p = p ? p * $2 : $2 } END { print p + 0 }')
+    [ "$size" -gt "$best" ] && best=$size && menu_window=$id
+  done
+  [ "$best" -ge 10000 ]  # larger than a tooltip: a list of entries
+}
+wait_for 30 menu_shown || fail "no menu appeared after a right click on the icon"
+wait_for 30 drawn "$menu_window" || fail "the menu stays blank"
+# The panel draws the exported menu itself (its system-tray plugin runs in a process of its
+# own); a tray whose menu is not exported draws its own when asked for a context menu.
+menu_pid=$(xprop -id "$menu_window" _NET_WM_PID 2>/dev/null | sed -n 's/.* = //p')
+if [ "$menu_pid" = "$tray_pid" ]; then
+  drawn_by="the tray itself"
+else
+  drawn_by="$(cat "/proc/$menu_pid/comm" 2>/dev/null || echo "process $menu_pid")"
+fi
+read -r x y w h < <(window_geometry "$menu_window")
+echo "   menu window at $x,$y (${w}x$h), drawn by $drawn_by"
+import -window root "$out/status-menu.png"
+xdotool key Escape
+
+step "screenshots in $out"
+ls "$out"/*.png
+echo "desktop_panel: the tray's icon, menu, tooltip and history window work on xfce4-panel with $wm"
