@@ -9,6 +9,8 @@
 #   click X Y [BUTTON]
 #   start_virtual_desktop            Xvfb (1280x800) with trayer as system-tray host at the top
 #                                     right; sets and exports DISPLAY, adds both pids to `pids`
+# A `scale` set before (2, say) makes the display and the tray host that many times larger,
+# for a tray run with QT_SCALE_FACTOR at that scale.
 
 screen_here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 screen_scratch="$(mktemp -d)"
@@ -20,7 +22,8 @@ shot() {
 
 find_boxes() {
   import -window root "$screen_scratch/now.png"
-  python3 "$screen_here/find_colour.py" "$screen_scratch/now.png" "$1" --region "$2" --min-size "$3"
+  python3 "$screen_here/find_colour.py" "$screen_scratch/now.png" "$1" --region "$2" --min-size "$3" \
+    --gap $((6 * ${scale:-1}))
 }
 
 wait_boxes() {
@@ -50,11 +53,12 @@ click_box() {
 
 start_virtual_desktop() {
   display=":$((90 + RANDOM % 100))"
-  Xvfb "$display" -screen 0 1280x800x24 -nolisten tcp >/dev/null 2>&1 &
+  Xvfb "$display" -screen 0 "$((1280 * ${scale:-1}))x$((800 * ${scale:-1}))x24" -nolisten tcp \
+    >/dev/null 2>&1 &
   pids+=($!)
   export DISPLAY="$display"
   for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
-  trayer --edge top --align right --widthtype request --height 32 --transparent false \
+  trayer --edge top --align right --widthtype request --height $((32 * ${scale:-1})) --transparent false \
     --tint 0xeeeeee >/dev/null 2>&1 &
   pids+=($!)
 }

@@ -5,6 +5,8 @@
 # both groups, the ticket form (with an error, then sent), the text window and the system
 # information. At the end it prints what the agent received ("MessageRC" and "Ticket").
 #   tools/screenshots/take.sh [BUILD_DIR] [OUT_DIR]
+#   SCALE=2 tools/screenshots/take.sh ...   the same with the tray at a scale factor of 2, on a
+#                                           display twice as large each way
 # Needs the Debian packages xvfb, x11-utils, trayer, xdotool, imagemagick and python3.
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
@@ -16,6 +18,7 @@ out="$(mkdir -p "${2:-$build/screenshots}" && cd "${2:-$build/screenshots}" && p
 # that the tray never meets another plugin.
 [ -n "$private_net" ] || exec "$build/bin/tellora-private-net" "$0" --private-net "$build" "$out"
 app="$out/TelloraTray.app"
+scale="${SCALE:-1}"
 # shellcheck source=screen.sh
 source "$here/screen.sh"
 # shellcheck source=tray_actions.sh
@@ -79,11 +82,12 @@ exec 3>"$screen_scratch/agent"
 agent() { echo "$*" >&3; }
 
 # A real desktop sets a locale; without one, times of day would show their seconds.
-HOME="$out/home" LANG=en_GB.UTF-8 "$app/Contents/MacOS/tellora-tray" >"$out/tray-stdout.txt" 2>&1 &
+HOME="$out/home" LANG=en_GB.UTF-8 QT_SCALE_FACTOR="$scale" "$app/Contents/MacOS/tellora-tray" \
+  >"$out/tray-stdout.txt" 2>&1 &
 tray=$!
 pids+=($tray)
 
-tray_layout 1280
+tray_layout $((1280 * scale))
 
 step "the earlier message pops up first: read it with the cross"
 wait_message_popup >/dev/null || fail "no pop-up"

@@ -6,25 +6,32 @@
 # icon, drawn in blues close to the link colours, so links and options are looked for to its
 # right (the message pop-up's reply controls, below the grid, span the whole width). The tray
 # icon is at the right end of the top panel, 32 pixels high (trayer on our own display).
+# Sizes are those of a scale factor of 1; at `scale` (screen.sh's, 1 unless set) every one
+# of them grows with it.
 
 link=026ccf      # "more" and "Reply"
 button=0063c3    # option buttons, the send arrow and the ticket's Send
 grey=808080      # the close cross
 replybox=cccccc  # the quick-reply box
 
+# Pixels on the screen for N pixels of layout.
+px() { echo $(($1 * ${scale:-1})); }
+# A minimum box size "W,H" at the screen's scale.
+size() { echo "$(px "$1"),$(px "$2")"; }
+
 tray_layout() {
   screen_width=$1
-  local left=$((screen_width - 450))
-  popup="$((left + 100)),0,350,500"
-  below_grid="$((left + 5)),104,445,500"
-  cross_area="$((screen_width - 100)),0,100,80"
-  icon_x=$((screen_width - 16))
-  icon_y=16
+  local left=$((screen_width - $(px 450)))
+  popup="$((left + $(px 100))),0,$(px 350),$(px 500)"
+  below_grid="$((left + $(px 5))),$(px 104),$(px 445),$(px 500)"
+  cross_area="$((screen_width - $(px 100))),0,$(px 100),$(px 80)"
+  icon_x=$((screen_width - $(px 16)))
+  icon_y=$(px 16)
 }
 
 # Waits for a pop-up with a close cross (a message); prints the cross's box.
 wait_message_popup() {
-  wait_boxes "${1:-30}" "$grey" "$cross_area" 10,10 | head -1
+  wait_boxes "${1:-30}" "$grey" "$cross_area" "$(size 10 10)" | head -1
 }
 
 close_popup() {
@@ -36,17 +43,17 @@ close_popup() {
 # Waits for the "Reply" link of a message pop-up and clicks it.
 open_reply() {
   local reply_link
-  wait_boxes "${1:-30}" "$link" "$popup" 20,8 >/dev/null || fail "no Reply link"
+  wait_boxes "${1:-30}" "$link" "$popup" "$(size 20 8)" >/dev/null || fail "no Reply link"
   sleep 0.5
-  reply_link=$(find_boxes "$link" "$popup" 20,8 | sort -k1,1n | head -1)
+  reply_link=$(find_boxes "$link" "$popup" "$(size 20 8)" | sort -k1,1n | head -1)
   click_box "$reply_link"
 }
 
 # After open_reply: clicks the Nth option of the reply controls.
 choose_reply_option() {
   local option
-  wait_boxes 10 "$button" "$below_grid" 30,20 >/dev/null || fail "no reply options"
-  option=$(find_boxes "$button" "$below_grid" 30,20 | sed -n "${1}p")
+  wait_boxes 10 "$button" "$below_grid" "$(size 30 20)" >/dev/null || fail "no reply options"
+  option=$(find_boxes "$button" "$below_grid" "$(size 30 20)" | sed -n "${1}p")
   [ -n "$option" ] || fail "no option $1"
   click_box "$option"
 }
@@ -54,24 +61,24 @@ choose_reply_option() {
 # After open_reply: types TEXT into the quick-reply field and clicks the send arrow.
 send_quick_reply() {
   local box send bx by bw bh
-  box=$(wait_boxes 10 "$replybox" "$below_grid" 100,30 | head -1) || fail "no reply box"
-  click_box "$box" 40 20
+  box=$(wait_boxes 10 "$replybox" "$below_grid" "$(size 100 30)" | head -1) || fail "no reply box"
+  click_box "$box" "$(px 40)" "$(px 20)"
   xdotool type --delay 30 "$1"
   read -r bx by bw bh <<<"$box"
-  send=$(find_boxes "$button" "$((bx + bw - 60)),$by,60,$bh" 8,8 | head -1) || fail "no send button"
+  send=$(find_boxes "$button" "$((bx + bw - $(px 60))),$by,$(px 60),$bh" "$(size 8 8)" | head -1) || fail "no send button"
   click_box "$send"
 }
 
 # Waits for a warning's option buttons.
 wait_warning_options() {
-  wait_boxes "${1:-30}" "$button" "$popup" 30,20 >/dev/null || fail "no warning options"
+  wait_boxes "${1:-30}" "$button" "$popup" "$(size 30 20)" >/dev/null || fail "no warning options"
   sleep 0.5
 }
 
 # Clicks the Nth option of the warning on screen.
 choose_warning_option() {
   local option
-  option=$(find_boxes "$button" "$popup" 30,20 | sed -n "${1}p")
+  option=$(find_boxes "$button" "$popup" "$(size 30 20)" | sed -n "${1}p")
   [ -n "$option" ] || fail "the warning has no option $1"
   click_box "$option"
 }
@@ -91,7 +98,7 @@ open_history() {
 
 # With the ticket form open: prints the Send button's box.
 ticket_send_button() {
-  wait_boxes 10 "$button" "$((screen_width / 2 - 300)),100,600,650" 80,30 | tail -1
+  wait_boxes 10 "$button" "$((screen_width / 2 - $(px 300))),$(px 100),$(px 600),$(px 650)" "$(size 80 30)" | tail -1
 }
 
 # With the ticket form open and the keyboard in its name field: fills every field.

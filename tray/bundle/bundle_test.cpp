@@ -87,17 +87,21 @@ TEST_F(BundleInstall, SecondStartFindsTheSameVersion) {
   EXPECT_EQ(Install(), InstallResult::kCurrent);
 }
 
-// Each picture decodes at its size, with a transparent background (its corners) and a
-// drawing that covers a fair part of it.
-TEST_F(BundleInstall, PicturesAreTransparentSquaresOfTheirSize) {
+// Each picture decodes at twice its layout size, for screens of twice the usual density, and
+// says so (144 dots per inch); with a transparent background (its corners) and a drawing that
+// covers a fair part of it.
+TEST_F(BundleInstall, PicturesAreTransparentSquaresForDenseScreens) {
   ASSERT_EQ(Install(), InstallResult::kInstalled);
-  for (const auto& [name, size] : kImages) {
+  for (const auto& [name, layoutSize] : kImages) {
     SCOPED_TRACE(name);
     const fs::path path = world_.Dst() / "Resources" / name;
     const QImage image(QString::fromStdString(path.string()), "PNG");
     ASSERT_FALSE(image.isNull());
+    const int size = layoutSize * 2;
     EXPECT_EQ(image.width(), size);
     EXPECT_EQ(image.height(), size);
+    EXPECT_EQ(image.dotsPerMeterX(), 5669);  // 144 dots per inch
+    EXPECT_EQ(image.dotsPerMeterY(), 5669);
     ASSERT_TRUE(image.hasAlphaChannel());
     const int last = size - 1;
     for (const auto& [x, y] : {std::pair{0, 0}, {last, 0}, {0, last}, {last, last}}) {

@@ -3,6 +3,8 @@
 //
 // Every picture is drawn in a 100 x 100 design space and scaled to its file's size, so the
 // same drawing gives crisp files at any size (the warning sign ships at 48 and 192 pixels).
+// The files hold twice those sizes and say 144 dots per inch: pictures for screens of twice
+// the usual density, which the windows show at the sizes below, sharp at a scale factor of 2.
 // Only shapes are drawn, no text: QPainter on a QImage then needs no application object,
 // no fonts and no display.
 #include <QColor>
@@ -13,6 +15,7 @@
 #include <QPen>
 #include <QPolygonF>
 #include <QString>
+#include <cmath>
 #include <cstdio>
 #include <functional>
 #include <vector>
@@ -33,9 +36,13 @@ using Drawing = std::function<void(QPainter&)>;
 
 struct Picture {
   const char* fileName;
-  int size;  // pixels, square
+  int size;  // layout pixels, square; the file has kDensity times as many each way
   Drawing draw;
 };
+
+constexpr int kDensity = 2;
+// 72 dots per inch, the density of a picture of layout pixels, in dots per metre.
+constexpr double kBaseDotsPerMeter = 72 / 0.0254;
 
 QPen roundPen(const QColor& colour, double width) {
   return QPen(colour, width, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
@@ -170,11 +177,15 @@ std::vector<Picture> pictures() {
 }
 
 QImage render(const Picture& picture) {
-  QImage image(picture.size, picture.size, QImage::Format_ARGB32_Premultiplied);
+  const int pixels = picture.size * kDensity;
+  QImage image(pixels, pixels, QImage::Format_ARGB32_Premultiplied);
   image.fill(Qt::transparent);
+  const int dotsPerMeter = static_cast<int>(std::lround(kBaseDotsPerMeter * kDensity));
+  image.setDotsPerMeterX(dotsPerMeter);
+  image.setDotsPerMeterY(dotsPerMeter);
   QPainter painter(&image);
   painter.setRenderHint(QPainter::Antialiasing);
-  painter.scale(picture.size / kDesignSize, picture.size / kDesignSize);
+  painter.scale(pixels / kDesignSize, pixels / kDesignSize);
   picture.draw(painter);
   painter.end();
   return image;

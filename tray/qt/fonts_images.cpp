@@ -4,6 +4,8 @@
 #include <QFontDatabase>
 #include <QRawFont>
 
+#include "tray/qt/screen_images.h"
+
 namespace tellora::tray::qt {
 
 namespace {
@@ -43,6 +45,7 @@ Result<window::NativeHandle> CreateFontFromData(const std::string& fontBytes, in
 Result<window::NativeHandle> BuildImage(const std::string& imageBytes) {
   auto image = std::make_shared<QImage>();
   if (!image->loadFromData(Bytes(imageBytes))) return Fail("image: cannot decode the image data");
+  image->setDevicePixelRatio(DensityOf(*image));
   return window::NativeHandle(std::move(image));
 }
 

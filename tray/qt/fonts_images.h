@@ -21,7 +21,8 @@ window::NativeHandle CreateFont(int size, const std::string& family, bool bold);
 // with the family, weight and style the file declares. Registering the same data
 // again is fine.
 Result<window::NativeHandle> CreateFontFromData(const std::string& fontBytes, int size);
-// Decodes image file data (any format Qt reads).
+// Decodes image file data (any format Qt reads), with the device pixel ratio of the density
+// it was made for (screen_images.h).
 Result<window::NativeHandle> BuildImage(const std::string& imageBytes);
 
 // The font behind `handle`, or `fallback` when there is none.

@@ -8,6 +8,7 @@
 #include <QFontInfo>
 
 #include "tray/qt/layer_test_support.h"
+#include "tray/qt/screen_images.h"
 
 namespace tellora::tray::qt {
 namespace {
@@ -22,9 +23,14 @@ std::string ReadFile(const char* path) {
   return std::string(bytes.constData(), static_cast<std::size_t>(bytes.size()));
 }
 
-std::string Png(int width, int height) {
+// A red PNG of `width` x `height` pixels that records `dotsPerMeter` (0: Qt's default).
+std::string Png(int width, int height, int dotsPerMeter = 0) {
   QImage image(width, height, QImage::Format_ARGB32);
   image.fill(Qt::red);
+  if (dotsPerMeter > 0) {
+    image.setDotsPerMeterX(dotsPerMeter);
+    image.setDotsPerMeterY(dotsPerMeter);
+  }
   QByteArray bytes;
   QBuffer out(&bytes);
   out.open(QIODevice::WriteOnly);
@@ -84,6 +90,34 @@ TEST(BuildImage, DecodesImagesAndRefusesGarbage) {
   EXPECT_FALSE(BuildImage("garbage, not an image").has_value());
   const std::string png = Png(16, 8);
   EXPECT_FALSE(BuildImage(png.substr(0, png.size() / 2)).has_value());
+}
+
+// A picture that says it was made for a screen two or three times as dense takes that pixel
+// ratio, so it keeps its size in layout; others (Qt writes 96 dots per inch by default, other
+// programs 72, or odd values) stay at one pixel per layout pixel.
+TEST(BuildImage, TakesTheDensityThePictureWasMadeFor) {
+  struct Case {
+    int dotsPerMeter;
+    qreal ratio;
+  };
+  const Case cases[] = {{0, 1},    {2835, 1}, {3780, 1}, {5669, 2},
+                        {5670, 2}, {8504, 3}, {7000, 1}, {11339, 1}};
+  for (const Case& c : cases) {
+    Result<window::NativeHandle> image = BuildImage(Png(64, 64, c.dotsPerMeter));
+    ASSERT_TRUE(image.has_value());
+    EXPECT_EQ(ImageOf(*image).devicePixelRatio(), c.ratio) << c.dotsPerMeter;
+    EXPECT_EQ(ImageOf(*image).deviceIndependentSize(), QSizeF(64, 64) / c.ratio) << c.dotsPerMeter;
+  }
+}
+
+// Scaled to a size in layout with the screens' density: twice the pixels at a ratio of 2.
+TEST(ScaledForScreen, GivesTheScreensPixelsForALayoutSize) {
+  const QImage picture(100, 50, QImage::Format_ARGB32);
+  const qreal density = qApp->devicePixelRatio();
+  const QImage scaled = ScaledForScreen(picture, QSize(28, 14));
+  EXPECT_EQ(scaled.size(), QSize(28, 14) * density);
+  EXPECT_EQ(scaled.deviceIndependentSize(), QSizeF(28, 14));
+  EXPECT_TRUE(ScaledForScreen(QImage(), QSize(28, 14)).isNull());
 }
 
 TEST(NativeHandles, NoneFallsBack) {

@@ -4,6 +4,8 @@
 #include <QPixmap>
 #include <QVBoxLayout>
 
+#include "tray/qt/screen_images.h"
+
 namespace tellora::tray::qt {
 namespace {
 
@@ -31,8 +33,7 @@ MessageTableEmpty::MessageTableEmpty(const QImage& image, const QFont& bigFont,
   image_->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
   image_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
   if (!image.isNull()) {
-    image_->setPixmap(QPixmap::fromImage(
-        image.scaled(kImageSize, kImageSize, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)));
+    image_->setPixmap(QPixmap::fromImage(ScaledForScreen(image, QSize(kImageSize, kImageSize))));
   }
   title_ = CentredLabel(QStringLiteral("No Notifications Yet"), bigFont);
   text_ = CentredLabel(QStringLiteral("Notifications will show up here."), smallFont);

@@ -12,6 +12,7 @@
 #include "tray/qt/popup/first_line.h"
 #include "tray/qt/reply/pointer.h"
 #include "tray/qt/reply/reply_colors.h"
+#include "tray/qt/screen_images.h"
 
 namespace tellora::tray::qt {
 namespace {
@@ -60,8 +61,8 @@ MessageTableItem::MessageTableItem(const HistoryMessage& message, const HistoryS
   icon_->setFixedSize(kIconColumn, kIconHeight);
   icon_->setAlignment(Qt::AlignHCenter | Qt::AlignBottom);
   if (!message.icon.isNull()) {
-    icon_->setPixmap(QPixmap::fromImage(message.icon.scaled(
-        kIconSize, kIconSize, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)));
+    icon_->setPixmap(
+        QPixmap::fromImage(ScaledForScreen(message.icon, QSize(kIconSize, kIconSize))));
   }
   outer->addWidget(icon_, 0, Qt::AlignTop);
 

@@ -5,6 +5,7 @@
 
 #include "tray/qt/reply/pointer.h"
 #include "tray/qt/reply/reply_colors.h"
+#include "tray/qt/screen_images.h"
 
 namespace tellora::tray::qt {
 namespace {
@@ -29,9 +30,7 @@ SendButton::SendButton(QWidget* parent)
 }
 
 void SendButton::SetImage(const QImage& image) {
-  image_ = image.isNull()
-               ? QImage()
-               : image.scaled(kImageSize, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+  image_ = ScaledForScreen(image, kImageSize);
   update();
 }
 
@@ -44,7 +43,9 @@ void SendButton::paintEvent(QPaintEvent*) {
   painter.setRenderHint(QPainter::Antialiasing);
   if (!image_.isNull()) {
     const QImage tinted = Tinted(image_, tint());
-    painter.drawImage((width() - tinted.width()) / 2, (height() - tinted.height()) / 2, tinted);
+    const QSizeF size = tinted.deviceIndependentSize();
+    painter.drawImage(QPointF((width() - size.width()) / 2, (height() - size.height()) / 2),
+                      tinted);
     return;
   }
   QPainterPath arrow;  // stands in when the caller gave no reply icon
