@@ -15,9 +15,9 @@ namespace {
 
 // The variables a locale.conf may set, in the order they are given out.
 constexpr std::array<std::string_view, 14> kNames = {
-    "LANG",        "LANGUAGE",       "LC_CTYPE",   "LC_NUMERIC",     "LC_TIME",
-    "LC_COLLATE",  "LC_MONETARY",    "LC_MESSAGES", "LC_PAPER",      "LC_NAME",
-    "LC_ADDRESS",  "LC_TELEPHONE",   "LC_MEASUREMENT", "LC_IDENTIFICATION"};
+    "LANG",       "LANGUAGE",     "LC_CTYPE",       "LC_NUMERIC",       "LC_TIME",
+    "LC_COLLATE", "LC_MONETARY",  "LC_MESSAGES",    "LC_PAPER",         "LC_NAME",
+    "LC_ADDRESS", "LC_TELEPHONE", "LC_MEASUREMENT", "LC_IDENTIFICATION"};
 
 // The variables an account record's formats setting stands for.
 constexpr std::array<std::string_view, 5> kFormatNames = {"LC_NUMERIC", "LC_TIME", "LC_MONETARY",
@@ -32,9 +32,8 @@ constexpr std::size_t kMaxValueSize = 100;
 bool LooksLikeLocale(std::string_view name, std::string_view value) {
   if (value.empty() || value.size() > kMaxValueSize) return false;
   return std::all_of(value.begin(), value.end(), [name](char c) {
-    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
-           c == '_' || c == '.' || c == '@' || c == '-' || c == '+' ||
-           (c == ':' && name == "LANGUAGE");
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_' ||
+           c == '.' || c == '@' || c == '-' || c == '+' || (c == ':' && name == "LANGUAGE");
   });
 }
 
@@ -99,17 +98,14 @@ std::optional<std::string> ReadUserFile(const std::string& path, uid_t owner) {
 }
 
 // A system file: the system's own, so only its kind and size are checked.
-std::optional<std::string> ReadSystemFile(const std::string& path) {
-  return ReadUserFile(path, 0);
-}
+std::optional<std::string> ReadSystemFile(const std::string& path) { return ReadUserFile(path, 0); }
 
 }  // namespace
 
 std::vector<std::string> localeAssignments(std::string_view text) {
   Values values;
-  ForEachAssignment(text, [&](std::string_view name, std::string_view value) {
-    Set(values, name, value);
-  });
+  ForEachAssignment(
+      text, [&](std::string_view name, std::string_view value) { Set(values, name, value); });
   return Assignments(values);
 }
 

@@ -21,7 +21,8 @@ TEST(LocaleAssignmentsTest, TakesOnlyLocaleVariablesWithLocaleValues) {
   const Case cases[] = {
       {"plain", "LANG=de_DE.UTF-8\n", {"LANG=de_DE.UTF-8"}},
       {"quotes, comments, export and blanks",
-       "# written by the region settings\n\n  export LANG=\"fr_FR.UTF-8\"\r\nLC_TIME='en_GB.UTF-8'\n",
+       "# written by the region settings\n\n  export "
+       "LANG=\"fr_FR.UTF-8\"\r\nLC_TIME='en_GB.UTF-8'\n",
        {"LANG=fr_FR.UTF-8", "LC_TIME=en_GB.UTF-8"}},
       {"given in the order of the names, the later line winning",
        "LC_TIME=de_AT.UTF-8\nLANGUAGE=de_AT:de\nLANG=C\nLANG=de_AT.UTF-8\n",
@@ -47,10 +48,10 @@ TEST(LocaleAssignmentsTest, TakesOnlyLocaleVariablesWithLocaleValues) {
 TEST(AccountRecordLocaleTest, ReadsTheLanguageAndFormatsOfTheUserSection) {
   EXPECT_EQ(accountRecordLocale("[User]\nLanguage=de_DE.UTF-8\nXSession=\nSystemAccount=false\n"),
             (Texts{"LANG=de_DE.UTF-8", "LANGUAGE=de_DE"}));
-  EXPECT_EQ(accountRecordLocale("[User]\nLanguage=en_US.UTF-8\nFormatsLocale=de_DE.UTF-8\n"),
-            (Texts{"LANG=en_US.UTF-8", "LANGUAGE=en_US", "LC_NUMERIC=de_DE.UTF-8",
-                   "LC_TIME=de_DE.UTF-8", "LC_MONETARY=de_DE.UTF-8", "LC_PAPER=de_DE.UTF-8",
-                   "LC_MEASUREMENT=de_DE.UTF-8"}));
+  EXPECT_EQ(
+      accountRecordLocale("[User]\nLanguage=en_US.UTF-8\nFormatsLocale=de_DE.UTF-8\n"),
+      (Texts{"LANG=en_US.UTF-8", "LANGUAGE=en_US", "LC_NUMERIC=de_DE.UTF-8", "LC_TIME=de_DE.UTF-8",
+             "LC_MONETARY=de_DE.UTF-8", "LC_PAPER=de_DE.UTF-8", "LC_MEASUREMENT=de_DE.UTF-8"}));
   EXPECT_EQ(accountRecordLocale("[User]\nLanguage=sr_RS.UTF-8@latin\n"),
             (Texts{"LANG=sr_RS.UTF-8@latin", "LANGUAGE=sr_RS@latin"}));
   // Another section's keys, an empty language, a value that is not a locale: nothing.
