@@ -7,9 +7,9 @@
 #include "plugin/deploy/bundle_deployment.h"
 #include "plugin/deploy/os_config.h"
 #include "plugin/deploy/platform/system_deployment.h"
-#include "plugin/deploy/sessions/display_sockets.h"
 #include "plugin/deploy/sessions/folder_watch.h"
 #include "plugin/deploy/sessions/session_cache.h"
+#include "plugin/deploy/sessions/session_displays.h"
 #include "plugin/deploy/sessions/tray_start.h"
 #include "plugin/deploy/sessions/user_locale.h"
 #include "plugin/deploy/xdg/xdg_autostart.h"
@@ -38,7 +38,7 @@ class LinuxDeployment final : public BundleDeployment {
     if (!found) return found;
     for (Result<sessions::UserSession>& session : *found) {
       if (!session) continue;
-      sessions::findDisplaySockets(*session);
+      sessions::findSessionDisplays(*session);
       session->locale = sessions::userLocale(*session);
     }
     return found;

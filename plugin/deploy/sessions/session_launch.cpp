@@ -279,9 +279,12 @@ std::vector<std::string> sessionEnvironment(const UserSession& session) {
       std::string("PATH=") + kPath,
   };
   if (!session.display.empty()) env.push_back("DISPLAY=" + session.display);
+  if (!session.xauthority.empty()) env.push_back("XAUTHORITY=" + session.xauthority);
   if (!session.waylandDisplay.empty()) {
     env.push_back("WAYLAND_DISPLAY=" + session.waylandDisplay);
-    env.push_back(session.display.empty() ? "QT_QPA_PLATFORM=wayland" : "QT_QPA_PLATFORM=xcb");
+    // Should the X server refuse the tray, Qt goes on to the compositor itself.
+    env.push_back(session.display.empty() ? "QT_QPA_PLATFORM=wayland"
+                                          : "QT_QPA_PLATFORM=xcb;wayland");
   }
   env.push_back("XDG_RUNTIME_DIR=" + session.runtimeDir);
   env.push_back("DBUS_SESSION_BUS_ADDRESS=" + session.busAddress);

@@ -19,11 +19,12 @@
 namespace tellora::plugin::deploy::sessions {
 
 // The whole environment of a program started in `session`, as "NAME=value" texts:
-// HOME, USER, LOGNAME, SHELL, PATH, DISPLAY and WAYLAND_DISPLAY when known,
+// HOME, USER, LOGNAME, SHELL, PATH, DISPLAY, XAUTHORITY and WAYLAND_DISPLAY when known,
 // XDG_RUNTIME_DIR, DBUS_SESSION_BUS_ADDRESS, XDG_SESSION_ID and the user's locale
 // variables. In a Wayland session QT_QPA_PLATFORM chooses how windows are shown: through
-// the compositor's X server ("xcb") when it offers one, since only X lets a window choose
-// its place and stay above others, else natively ("wayland").
+// the compositor's X server when it offers one ("xcb;wayland": natively should X refuse),
+// since only X lets a window choose its place and stay above others, else natively
+// ("wayland").
 std::vector<std::string> sessionEnvironment(const UserSession& session);
 
 // Runs `program` (an absolute path) with `args` as the session's user: that user's

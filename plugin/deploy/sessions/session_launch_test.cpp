@@ -36,6 +36,7 @@ UserSession X11Session() {
                      .waylandDisplay = "",
                      .runtimeDir = "/run/user/1000",
                      .busAddress = "unix:path=/run/user/1000/bus",
+                     .xauthority = {},
                      .locale = {}};
 }
 
@@ -48,6 +49,8 @@ TEST(SessionEnvironmentTest, HoldsTheSessionsVariablesOnly) {
   UserSession bare = X11Session();
   bare.home.clear();
   bare.shell.clear();
+  UserSession withCookies = X11Session();
+  withCookies.xauthority = "/run/user/1000/gdm/Xauthority";
   UserSession german = X11Session();
   german.locale = {"LANG=de_DE.UTF-8", "LC_TIME=de_AT.UTF-8"};
 
@@ -70,8 +73,11 @@ TEST(SessionEnvironmentTest, HoldsTheSessionsVariablesOnly) {
       {"wayland", wayland,
        with(with(common, {"WAYLAND_DISPLAY=wayland-0", "QT_QPA_PLATFORM=wayland"}), tail)},
       {"wayland with an X server", both,
-       with(with(common, {"DISPLAY=:0", "WAYLAND_DISPLAY=wayland-1", "QT_QPA_PLATFORM=xcb"}),
-            tail)},
+       with(
+           with(common, {"DISPLAY=:0", "WAYLAND_DISPLAY=wayland-1", "QT_QPA_PLATFORM=xcb;wayland"}),
+           tail)},
+      {"an X cookie file", withCookies,
+       with(with(common, {"DISPLAY=:0", "XAUTHORITY=/run/user/1000/gdm/Xauthority"}), tail)},
       {"the user's locale", german,
        with(with(common, {"DISPLAY=:0"}), with(tail, {"LANG=de_DE.UTF-8", "LC_TIME=de_AT.UTF-8"}))},
       {"no home or shell", bare,
@@ -150,6 +156,7 @@ class RootLaunchTest : public ::testing::Test {
                        .waylandDisplay = "",
                        .runtimeDir = runtime,
                        .busAddress = "unix:path=" + runtime + "/bus",
+                       .xauthority = {},
                        .locale = {}};
   }
 

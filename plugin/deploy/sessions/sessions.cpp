@@ -53,6 +53,7 @@ Result<UserSession> Complete(const SessionFacts& facts, const AccountLookup& acc
                      .waylandDisplay = waylandDisplay,
                      .runtimeDir = runtimeDir,
                      .busAddress = "unix:path=" + runtimeDir + "/bus",
+                     .xauthority = {},
                      .locale = {}};
 }
 

@@ -71,6 +71,7 @@ struct UserSession {
   std::string waylandDisplay;       // may be empty under X11
   std::string runtimeDir;           // "/run/user/<uid>"
   std::string busAddress;           // "unix:path=/run/user/<uid>/bus"
+  std::string xauthority;           // the X server's cookie file, when not ~/.Xauthority
   std::vector<std::string> locale;  // the user's "LANG=...", "LC_TIME=..."; see user_locale.h
 };
 

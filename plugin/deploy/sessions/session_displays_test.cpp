@@ -1,10 +1,11 @@
-#include "plugin/deploy/sessions/display_sockets.h"
+#include "plugin/deploy/sessions/session_displays.h"
 
 #include <gtest/gtest.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstring>
 #include <filesystem>
 
@@ -13,9 +14,9 @@
 namespace tellora::plugin::deploy::sessions {
 namespace {
 
-class DisplaySocketsTest : public ::testing::Test {
+class SessionDisplaysTest : public ::testing::Test {
  protected:
-  DisplaySocketsTest() {
+  SessionDisplaysTest() {
     std::filesystem::create_directories(root_.Path() / "run");
     std::filesystem::create_directories(root_.Path() / "x11");
     session_.uid = ::getuid();
@@ -37,7 +38,7 @@ class DisplaySocketsTest : public ::testing::Test {
 
   UserSession Found() {
     UserSession session = session_;
-    findDisplaySockets(session, root_.File("x11"));
+    findSessionDisplays(session, root_.File("x11"));
     return session;
   }
 
@@ -45,7 +46,7 @@ class DisplaySocketsTest : public ::testing::Test {
   UserSession session_;
 };
 
-TEST_F(DisplaySocketsTest, FindsTheUsersCompositorAndXServer) {
+TEST_F(SessionDisplaysTest, FindsTheUsersCompositorAndXServer) {
   // Nothing there: the session stays as the login manager gave it.
   EXPECT_EQ(Found().waylandDisplay, "wayland-0");
   EXPECT_EQ(Found().display, "");
@@ -74,13 +75,13 @@ TEST_F(DisplaySocketsTest, FindsTheUsersCompositorAndXServer) {
   EXPECT_EQ(Found().display, ":12");
 }
 
-TEST_F(DisplaySocketsTest, LeavesX11SessionsAndOtherUsersSocketsAlone) {
+TEST_F(SessionDisplaysTest, LeavesX11SessionsAndOtherUsersSocketsAlone) {
   Socket("run/wayland-1");
   Socket("x11/X3");
   UserSession x11 = session_;
   x11.waylandDisplay.clear();
   x11.display = ":0";
-  findDisplaySockets(x11, root_.File("x11"));
+  findSessionDisplays(x11, root_.File("x11"));
   EXPECT_EQ(x11.waylandDisplay, "");
   EXPECT_EQ(x11.display, ":0");
 
@@ -88,6 +89,40 @@ TEST_F(DisplaySocketsTest, LeavesX11SessionsAndOtherUsersSocketsAlone) {
   session_.uid = ::getuid() + 1;
   EXPECT_EQ(Found().waylandDisplay, "wayland-0");
   EXPECT_EQ(Found().display, "");
+}
+
+// The user's X cookie file where display managers and compositors keep it.
+TEST_F(SessionDisplaysTest, FindsTheUsersXCookieFile) {
+  session_.waylandDisplay.clear();
+  session_.display = ":0";
+  EXPECT_EQ(Found().xauthority, "") << "none there: X clients look in ~/.Xauthority";
+
+  // Not the user's kinds of file: passed over.
+  Socket("run/xauth_socket");
+  std::filesystem::create_directories(root_.Path() / "run/.mutter-Xwaylandauth.DIR");
+  EXPECT_EQ(Found().xauthority, "");
+
+  // Of several, the newest; the display manager's own file before any.
+  const std::string older = root_.Write("run/xauth_older", "cookie");
+  const std::string newer = root_.Write("run/xauth_newer", "cookie");
+  const auto now = std::filesystem::file_time_type::clock::now();
+  std::filesystem::last_write_time(older, now - std::chrono::hours(1));
+  std::filesystem::last_write_time(newer, now);
+  EXPECT_EQ(Found().xauthority, newer);
+  const std::string mutter = root_.Write("run/.mutter-Xwaylandauth.AB12CD", "cookie");
+  EXPECT_EQ(Found().xauthority, mutter);
+  const std::string gdm = root_.Write("run/gdm/Xauthority", "cookie");
+  EXPECT_EQ(Found().xauthority, gdm);
+
+  // A session without an X display needs none.
+  session_.display.clear();
+  session_.waylandDisplay = "wayland-0";
+  EXPECT_EQ(Found().xauthority, "");
+
+  // Somebody else's file is not this user's cookie.
+  session_.display = ":0";
+  session_.uid = ::getuid() + 1;
+  EXPECT_EQ(Found().xauthority, "");
 }
 
 }  // namespace
