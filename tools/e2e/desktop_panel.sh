@@ -261,10 +261,16 @@ pids+=($!)
 exec 3>"$scratch/agent-script"
 
 step "waiting for the tray in the session"
-found=""
-tray_found() { found=$(tray_processes || true) && [ -n "$found" ]; }
-wait_for 60 tray_found || fail "no tray process appeared"
-read -r tray_pid owner _ <<<"$found"
+found="" tray_pid="" owner=""
+# At the instant of its exec a process that just gave up root can still show as root's in
+# /proc: wait for the owner to settle, then judge it.
+tray_found() {
+  found=$(tray_processes || true)
+  read -r tray_pid owner _ <<<"$found"
+  [ "$owner" = "$uid" ]
+}
+wait_for 60 tray_found || true
+[ -n "$found" ] || fail "no tray process appeared"
 [ "$owner" = "$uid" ] || fail "the tray runs as uid $owner, not $uid"
 grep -qzx "DBUS_SESSION_BUS_ADDRESS=$bus" "/proc/$tray_pid/environ" ||
   fail "the tray was not given the session's bus ($bus)"

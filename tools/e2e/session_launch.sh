@@ -122,15 +122,17 @@ exec 3>"$scratch/agent-script"
 
 echo "== waiting for the tray in the session"
 tray_exe="$scratch/tray/MacOS/tellora-tray"  # the destination is the bundle's Contents folder
-found=""
+# At the instant of its exec a process that just gave up root can still show as root's in
+# /proc: wait for the owner to settle, then judge it.
+found="" owner=""
 for _ in $(seq 100); do
   found=$("$build/bin/tellora-process-list" --exe "$tray_exe" 2>/dev/null || true)
-  [ -n "$found" ] && break
+  read -r pid owner _ <<<"$found"
+  [ "$owner" = "$uid" ] && break
   sleep 0.2
 done
 [ -n "$found" ] || fail "no tray process appeared"
 echo "$found"
-read -r pid owner _ <<<"$found"
 [ "$owner" = "$uid" ] || fail "the tray runs as uid $owner, not $uid"
 environment=$(tr '\0' '\n' <"/proc/$pid/environ")
 grep -qx "DISPLAY=$display" <<<"$environment" || fail "the tray is not on $display"
