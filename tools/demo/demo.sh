@@ -144,6 +144,14 @@ if [ "$mode" = virtual ]; then
     "$uid" "$user" "$display" >/run/systemd/sessions/demo1
   printf 'NAME=%s\nSTATE=active\nRUNTIME=/run/user/%s\nSESSIONS=demo1\nDISPLAY=demo1\n' \
     "$user" "$uid" >"/run/systemd/users/$uid"
+  # The system's language and formats, as an installed desktop has them (a bare machine names
+  # none, and the tray would show the C locale's seconds); only in this namespace.
+  printf 'LANG=en_GB.UTF-8\n' >"$demo/locale"
+  if [ -f /etc/default/locale ]; then
+    mount --bind "$demo/locale" /etc/default/locale
+  else
+    mount -t tmpfs -o mode=755 tmpfs /etc/default && cp "$demo/locale" /etc/default/locale
+  fi
   say "display $display (1280x800), session demo1 of $user"
   sleep 1
 elif [ "$mode" = desktop ]; then
@@ -152,8 +160,7 @@ fi
 
 step "3. the agent simulator starts the plugin"
 mkfifo "$demo/agent-script"
-# A locale for the tray's times of day, as a desktop has one.
-LANG="${LANG:-en_GB.UTF-8}" "$build/bin/tellora-agent-sim" --work-dir "$work" \
+"$build/bin/tellora-agent-sim" --work-dir "$work" \
   --config "$work/tellora_plugin_cfg.json" --script - <"$demo/agent-script" >"$sim_out" 2>&1 &
 pids+=($!)
 exec 3>"$demo/agent-script"
