@@ -10,7 +10,8 @@
 #   - the icon has a tooltip;
 #   - a left click on the icon, where the panel draws it, opens the history window, wholly on
 #     the screen and not thrown into a corner at (0,0);
-#   - a right click on it opens the menu.
+#   - the history's header button pops up the same menu;
+#   - a right click on it opens the menu, and an entry chosen there reaches the tray.
 # Screenshots of the panel with the icon, the history window and the menu are kept in
 # BUILD_DIR/e2e/desktop-panel.
 #
@@ -370,6 +371,23 @@ if [ "$x" -lt $((bx + bw)) ] && [ $((x + w)) -gt "$bx" ] && [ "$y" -lt $((by + b
   fail "the history window at $x,$y (${w}x$h) covers the icon"
 fi
 
+step "the history's own menu button shows the same menu, drawn by the tray"
+# The menu is exported over D-Bus for the panel; the history's header button must still pop it
+# up as a window of the tray's own. The button sits at the header's right end, 24 pixels in.
+history_x=$x history_y=$y history_w=$w
+own_menu=""
+own_menu_shown() {
+  own_menu=$(comm -13 <(echo "$shown_before"; echo "$history") <(tray_windows) | head -1)
+  [ -n "$own_menu" ]
+}
+xdotool mousemove $((history_x + history_w - 24)) $((history_y + 24)) click 1
+wait_for 30 own_menu_shown || fail "the history's menu button shows no menu"
+wait_for 30 drawn "$own_menu" || fail "the history's menu stays blank"
+read -r mx my mw mh < <(window_geometry "$own_menu")
+echo "   menu window at $mx,$my (${mw}x$mh)"
+import -window root "$out/history-menu.png"
+xdotool key Escape
+
 # Escape closes the history window, so that the menu is seen alone.
 xdotool key Escape
 history_hidden() { ! tray_windows | grep -qx "$history"; }
@@ -404,6 +422,21 @@ fi
 read -r x y w h < <(window_geometry "$menu_window")
 echo "   menu window at $x,$y (${w}x$h), drawn by $drawn_by"
 import -window root "$out/status-menu.png"
+
+step "an entry chosen in the panel's menu reaches the tray"
+# The second entry, "System information", by keyboard in the panel's menu: the tray opens
+# its window.
+windows_before=$(tray_windows || true)
+xdotool key Down Down Return
+chosen=""
+chosen_shown() {
+  chosen=$(comm -13 <(echo "$windows_before") <(tray_windows) | head -1)
+  [ -n "$chosen" ]
+}
+wait_for 30 chosen_shown || fail "choosing \"System information\" in the panel's menu opened nothing"
+wait_for 30 drawn "$chosen" || fail "the system information window stays blank"
+echo "   window $chosen \"$(xdotool getwindowname "$chosen")\""
+import -window root "$out/system-information-from-panel-menu.png"
 xdotool key Escape
 
 step "screenshots in $out"
