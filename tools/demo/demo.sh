@@ -58,16 +58,10 @@ fail() {
   exit 1
 }
 agent() { echo "$*" >&3; }
-# wait_for SECONDS COMMAND...: true once COMMAND succeeds, false after SECONDS. The bounds are
-# generous: a busy machine may be slow, and the wait ends as soon as the event is there.
-wait_for() {
-  local deadline=$((SECONDS + $1))
-  shift
-  until "$@"; do
-    [ "$SECONDS" -lt "$deadline" ] || return 1
-    sleep 0.25
-  done
-}
+# wait_for SECONDS COMMAND...; in virtual mode, the private /run and /opt and the login
+# manager's records of the session.
+# shellcheck source=../e2e/session_frame.sh
+source "$here/../e2e/session_frame.sh"
 in_file() { grep -q "$1" "$2" 2>/dev/null; }
 received_at_least() { [ "$(python3 "$here/received.py" "$sim_out" 2>&1 >/dev/null)" -ge "$1" ]; }
 # Prints what the agent received since the last call, waiting up to 60 s for COUNT new events.
@@ -135,15 +129,9 @@ if [ "$mode" = virtual ]; then
   start_virtual_desktop
   # The login manager's record of the session (private /run), and a private /opt for the
   # tray's log folder.
-  mount -t tmpfs -o mode=755 tmpfs /run
-  mount -t tmpfs -o mode=755 tmpfs /opt
   uid=$(id -u) user=$(id -un)
-  mkdir -p /run/systemd/sessions /run/systemd/users "/run/user/$uid" /opt/Quenlo/log
-  chmod 700 "/run/user/$uid"
-  printf 'UID=%s\nUSER=%s\nACTIVE=1\nIS_DISPLAY=1\nSTATE=active\nREMOTE=0\nTYPE=x11\nCLASS=user\nSEAT=seat0\nDISPLAY=%s\n' \
-    "$uid" "$user" "$display" >/run/systemd/sessions/demo1
-  printf 'NAME=%s\nSTATE=active\nRUNTIME=/run/user/%s\nSESSIONS=demo1\nDISPLAY=demo1\n' \
-    "$user" "$uid" >"/run/systemd/users/$uid"
+  private_run_and_opt
+  record_session demo1 x11 "$display"
   # The system's language and formats, as an installed desktop has them (a bare machine names
   # none, and the tray would show the C locale's seconds); only in this namespace.
   printf 'LANG=en_GB.UTF-8\n' >"$demo/locale"

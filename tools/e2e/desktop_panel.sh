@@ -43,6 +43,8 @@ if [ "${1:-}" != "--inside" ]; then
 fi
 build="$2"
 here="$(cd "$(dirname "$0")" && pwd)"
+# shellcheck source=session_frame.sh
+source "$here/session_frame.sh"
 shots_dir="$here/../screenshots"
 out="$build/e2e/desktop-panel"
 rm -rf "$out"
@@ -111,32 +113,9 @@ fail() {
   exit 1
 }
 step() { echo "== $*"; }
-# wait_for SECONDS COMMAND...: true once COMMAND succeeds, false after SECONDS. The bounds are
-# generous for a busy machine; the wait ends as soon as the event is there.
-wait_for() {
-  local deadline=$((SECONDS + $1))
-  shift
-  until "$@"; do
-    [ "$SECONDS" -lt "$deadline" ] || return 1
-    sleep 0.25
-  done
-}
-
 # A test user of our own, known only inside this namespace, whose uid no process uses.
-user=tellora-e2e
-uid=4242
-while getent passwd "$uid" >/dev/null || getent group "$uid" >/dev/null ||
-  pgrep -u "$uid" >/dev/null; do
-  uid=$((uid + 1))
-done
-home="$scratch/home"
-mkdir -p "$home"
-chown "$uid:$uid" "$home"
-for db in passwd group; do cp "/etc/$db" "$scratch/$db"; done
-echo "$user:x:$uid:$uid:Tellora test user:$home:/bin/sh" >>"$scratch/passwd"
-echo "$user:x:$uid:" >>"$scratch/group"
-mount --bind "$scratch/passwd" /etc/passwd
-mount --bind "$scratch/group" /etc/group
+choose_test_user
+add_test_user
 # The user's own language and formats, as a desktop's region settings keep them: the tray must
 # be started with them.
 mkdir -p "$home/.config"
@@ -153,35 +132,8 @@ bus="unix:path=/run/user/$uid/bus"
 
 # Private /run with the login manager's records of one active X11 session, and a private
 # /opt where the tray keeps its log.
-mount -t tmpfs -o mode=755 tmpfs /run
-mount -t tmpfs -o mode=755 tmpfs /opt
-mkdir -p /opt/Quenlo/log && chmod 1777 /opt/Quenlo/log
-mkdir -p /run/systemd/sessions /run/systemd/users /run/user/"$uid"
-chown "$uid:$uid" /run/user/"$uid" && chmod 700 /run/user/"$uid"
-session=e2e1
-cat >/run/systemd/sessions/$session <<RECORD
-# This is private data. Do not parse.
-UID=$uid
-USER=$user
-ACTIVE=1
-IS_DISPLAY=1
-STATE=active
-REMOTE=0
-TYPE=x11
-ORIGINAL_TYPE=x11
-CLASS=user
-SCOPE=session-$session.scope
-SEAT=seat0
-DISPLAY=$display
-RECORD
-cat >/run/systemd/users/$uid <<RECORD
-# This is private data. Do not parse.
-NAME=$user
-STATE=active
-RUNTIME=/run/user/$uid
-SESSIONS=$session
-DISPLAY=$session
-RECORD
+private_run_and_opt
+record_session e2e1 x11 "$display"
 
 # A command prefix that runs a program as the test user in the session's environment, as a
 # login would set it up. Run in the background as "${as_user[@]}" PROGRAM &, so that $! is the
@@ -243,34 +195,13 @@ for needed in "$build/bin/tellora-agent-sim" "$build/tellora-tray.zip"; do
   [ -f "$needed" ] || fail "no $needed"
 done
 work="$scratch/agent"
-"$build/bin/tellora-agent-sim" --work-dir "$work" --prepare-only >/dev/null
-cp "$build/tellora-tray.zip" "$work/plugin/bin/"
-tray_configuration="$shots_dir/sample_configuration.json"
-config_source=$(gzip -c "$tray_configuration" | base64 -w0)
-python3 - "$work/tellora_plugin_cfg.json" "$scratch/tray" "$config_source" <<'PY'
-import json, sys
-path, destination, source = sys.argv[1:]
-config = json.load(open(path))
-config["telloraTray"]["MacOSDstPath"] = destination
-config["telloraTray"]["configSource"] = source
-json.dump(config, open(path, "w"), indent=2)
-PY
-mkfifo "$scratch/agent-script"
-"$build/bin/tellora-agent-sim" --work-dir "$work" --config "$work/tellora_plugin_cfg.json" \
-  --script - <"$scratch/agent-script" >"$scratch/agent-sim.txt" 2>&1 &
-pids+=($!)
-exec 3>"$scratch/agent-script"
+tray_configuration="$shots_dir/sample_configuration.json"  # what start_plugin installs
+start_plugin "$work" "$scratch/tray" "$scratch/agent-sim.txt"
+pids+=("$agent_sim_pid")
 
 step "waiting for the tray in the session"
 found="" tray_pid="" owner=""
-# At the instant of its exec a process that just gave up root can still show as root's in
-# /proc: wait for the owner to settle, then judge it.
-tray_found() {
-  found=$(tray_processes || true)
-  read -r tray_pid owner _ <<<"$found"
-  [ "$owner" = "$uid" ]
-}
-wait_for 60 tray_found || true
+wait_for 60 tray_runs_as_user "$scratch/tray/MacOS/tellora-tray" || true
 [ -n "$found" ] || fail "no tray process appeared"
 [ "$owner" = "$uid" ] || fail "the tray runs as uid $owner, not $uid"
 grep -qzx "DBUS_SESSION_BUS_ADDRESS=$bus" "/proc/$tray_pid/environ" ||
@@ -347,14 +278,18 @@ drawn() {
 
 step "a left click on the icon opens the history window"
 tray_windows() { xdotool search --onlyvisible --pid "$tray_pid" 2>/dev/null | sort; }
+# tray_window_appeared BEFORE: a visible window of the tray that is not in BEFORE (an earlier
+# tray_windows); sets `appeared`.
+appeared=""
+tray_window_appeared() {
+  appeared=$(comm -13 <(echo "$1") <(tray_windows) | head -1)
+  [ -n "$appeared" ]
+}
 shown_before=$(tray_windows || true)
 xdotool mousemove "$icon_x" "$icon_y" click 1
-history=""
-history_shown() {
-  history=$(comm -13 <(echo "$shown_before") <(tray_windows) | head -1)
-  [ -n "$history" ]
-}
-wait_for 30 history_shown || fail "no window of the tray appeared after a left click on its icon"
+wait_for 30 tray_window_appeared "$shown_before" ||
+  fail "no window of the tray appeared after a left click on its icon"
+history=$appeared
 wait_for 30 drawn "$history" || fail "the history window stays blank"
 read -r x y w h < <(window_geometry "$history")
 echo "   window $history \"$(xdotool getwindowname "$history")\" at $x,$y (${w}x$h)"
@@ -375,13 +310,10 @@ step "the history's own menu button shows the same menu, drawn by the tray"
 # The menu is exported over D-Bus for the panel; the history's header button must still pop it
 # up as a window of the tray's own. The button sits at the header's right end, 24 pixels in.
 history_x=$x history_y=$y history_w=$w
-own_menu=""
-own_menu_shown() {
-  own_menu=$(comm -13 <(echo "$shown_before"; echo "$history") <(tray_windows) | head -1)
-  [ -n "$own_menu" ]
-}
+with_history=$(tray_windows || true)
 xdotool mousemove $((history_x + history_w - 24)) $((history_y + 24)) click 1
-wait_for 30 own_menu_shown || fail "the history's menu button shows no menu"
+wait_for 30 tray_window_appeared "$with_history" || fail "the history's menu button shows no menu"
+own_menu=$appeared
 wait_for 30 drawn "$own_menu" || fail "the history's menu stays blank"
 read -r mx my mw mh < <(window_geometry "$own_menu")
 echo "   menu window at $mx,$my (${mw}x$mh)"
@@ -428,12 +360,9 @@ step "an entry chosen in the panel's menu reaches the tray"
 # its window.
 windows_before=$(tray_windows || true)
 xdotool key Down Down Return
-chosen=""
-chosen_shown() {
-  chosen=$(comm -13 <(echo "$windows_before") <(tray_windows) | head -1)
-  [ -n "$chosen" ]
-}
-wait_for 30 chosen_shown || fail "choosing \"System information\" in the panel's menu opened nothing"
+wait_for 30 tray_window_appeared "$windows_before" ||
+  fail "choosing \"System information\" in the panel's menu opened nothing"
+chosen=$appeared
 wait_for 30 drawn "$chosen" || fail "the system information window stays blank"
 echo "   window $chosen \"$(xdotool getwindowname "$chosen")\""
 import -window root "$out/system-information-from-panel-menu.png"

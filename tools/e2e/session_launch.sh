@@ -21,7 +21,8 @@ if [ "${1:-}" != "--inside" ]; then
   exec "$build/bin/tellora-private-net" unshare -m --propagation private -- "$0" --inside "$build"
 fi
 build="$2"
-here="$(cd "$(dirname "$0")" && pwd)"
+# shellcheck source=session_frame.sh
+source "$(dirname "$0")/session_frame.sh"
 
 scratch="$(mktemp -d /tmp/tellora-e2e.XXXXXX)"
 chmod 755 "$scratch"
@@ -49,51 +50,13 @@ fail() {
   exit 1
 }
 
-# A test user of our own, known only inside this namespace.
-user=tellora-e2e
-uid=4242
-while getent passwd "$uid" >/dev/null || getent group "$uid" >/dev/null; do uid=$((uid + 1)); done
-home="$scratch/home"
-mkdir -p "$home"
-chown "$uid:$uid" "$home"
-for db in passwd group; do cp "/etc/$db" "$scratch/$db"; done
-echo "$user:x:$uid:$uid:Tellora test user:$home:/bin/sh" >>"$scratch/passwd"
-echo "$user:x:$uid:" >>"$scratch/group"
-mount --bind "$scratch/passwd" /etc/passwd
-mount --bind "$scratch/group" /etc/group
-
-# Private /run with the login manager's records of one active X11 session, and a private
-# /opt where the tray keeps its log.
-mount -t tmpfs -o mode=755 tmpfs /run
-mount -t tmpfs -o mode=755 tmpfs /opt
-mkdir -p /opt/Quenlo/log && chmod 1777 /opt/Quenlo/log
-mkdir -p /run/systemd/sessions /run/systemd/users /run/user/"$uid"
-chown "$uid:$uid" /run/user/"$uid" && chmod 700 /run/user/"$uid"
+# A test user of our own, known only inside this namespace, with private /run and /opt and
+# the login manager's records of one active X11 session.
+choose_test_user
+add_test_user
+private_run_and_opt
 display=":$((200 + RANDOM % 100))"
-session=e2e1
-cat >/run/systemd/sessions/$session <<RECORD
-# This is private data. Do not parse.
-UID=$uid
-USER=$user
-ACTIVE=1
-IS_DISPLAY=1
-STATE=active
-REMOTE=0
-TYPE=x11
-ORIGINAL_TYPE=x11
-CLASS=user
-SCOPE=session-$session.scope
-SEAT=seat0
-DISPLAY=$display
-RECORD
-cat >/run/systemd/users/$uid <<RECORD
-# This is private data. Do not parse.
-NAME=$user
-STATE=active
-RUNTIME=/run/user/$uid
-SESSIONS=$session
-DISPLAY=$session
-RECORD
+record_session e2e1 x11 "$display"
 
 echo "== an X display owned by $user ($display)"
 setpriv --reuid "$uid" --regid "$uid" --clear-groups \
@@ -103,37 +66,16 @@ for _ in $(seq 50); do [ -S "/tmp/.X11-unix/X${display#:}" ] && break; sleep 0.1
 
 echo "== the plugin under the agent simulator, with the tray archive beside it"
 work="$scratch/agent"
-"$build/bin/tellora-agent-sim" --work-dir "$work" --prepare-only >/dev/null
-cp "$build/tellora-tray.zip" "$work/plugin/bin/"
-config_source=$(gzip -c "$here/../screenshots/sample_configuration.json" | base64 -w0)
-python3 - "$work/tellora_plugin_cfg.json" "$scratch/tray" "$config_source" <<'PY'
-import json, sys
-path, destination, source = sys.argv[1:]
-config = json.load(open(path))
-config["telloraTray"]["MacOSDstPath"] = destination
-config["telloraTray"]["configSource"] = source
-json.dump(config, open(path, "w"), indent=2)
-PY
-mkfifo "$scratch/agent-script"
-"$build/bin/tellora-agent-sim" --work-dir "$work" --config "$work/tellora_plugin_cfg.json" \
-  --script - <"$scratch/agent-script" >"$scratch/agent-sim.txt" 2>&1 &
-pids+=($!)
-exec 3>"$scratch/agent-script"
+start_plugin "$work" "$scratch/tray" "$scratch/agent-sim.txt"
+pids+=("$agent_sim_pid")
 
 echo "== waiting for the tray in the session"
 tray_exe="$scratch/tray/MacOS/tellora-tray"  # the destination is the bundle's Contents folder
-# At the instant of its exec a process that just gave up root can still show as root's in
-# /proc: wait for the owner to settle, then judge it.
-found="" owner=""
-for _ in $(seq 100); do
-  found=$("$build/bin/tellora-process-list" --exe "$tray_exe" 2>/dev/null || true)
-  read -r pid owner _ <<<"$found"
-  [ "$owner" = "$uid" ] && break
-  sleep 0.2
-done
+wait_for 20 tray_runs_as_user "$tray_exe" || true
 [ -n "$found" ] || fail "no tray process appeared"
 echo "$found"
 [ "$owner" = "$uid" ] || fail "the tray runs as uid $owner, not $uid"
+pid=$tray_pid
 environment=$(tr '\0' '\n' <"/proc/$pid/environ")
 grep -qx "DISPLAY=$display" <<<"$environment" || fail "the tray is not on $display"
 grep -qx "XDG_RUNTIME_DIR=/run/user/$uid" <<<"$environment" || fail "the tray has no runtime folder"

@@ -30,14 +30,14 @@ if [ "${1:-}" != "--inside" ]; then
 fi
 build="$2"
 here="$(cd "$(dirname "$0")" && pwd)"
+# shellcheck source=session_frame.sh
+source "$here/session_frame.sh"
 shots="$build/e2e/wayland"
 rm -rf "$shots"
 mkdir -p "$shots"
 
 # A test user of our own, known only inside this namespace.
-user=tellora-e2e
-uid=4242
-while getent passwd "$uid" >/dev/null || getent group "$uid" >/dev/null; do uid=$((uid + 1)); done
+choose_test_user
 runtime=/run/user/$uid
 
 scratch="$(mktemp -d /tmp/tellora-e2e.XXXXXX)"
@@ -62,34 +62,13 @@ fail() {
   done
   exit 1
 }
-# wait_for SECONDS COMMAND...: true once COMMAND succeeds, false after SECONDS. The bounds are
-# generous for a busy machine; the wait ends as soon as the event is there.
-wait_for() {
-  local deadline=$((SECONDS + $1))
-  shift
-  until "$@"; do
-    [ "$SECONDS" -lt "$deadline" ] || return 1
-    sleep 0.25
-  done
-}
-
-home="$scratch/home"
-mkdir -p "$home"
-chown "$uid:$uid" "$home"
-for db in passwd group; do cp "/etc/$db" "$scratch/$db"; done
-echo "$user:x:$uid:$uid:Tellora test user:$home:/bin/sh" >>"$scratch/passwd"
-echo "$user:x:$uid:" >>"$scratch/group"
-mount --bind "$scratch/passwd" /etc/passwd
-mount --bind "$scratch/group" /etc/group
+add_test_user
 
 # Private /run for the login manager's records and the user's runtime folder, a private /opt
 # where the tray keeps its log, and a private X socket folder, so that the only X server there
 # is the compositor's.
-mount -t tmpfs -o mode=755 tmpfs /run
-mount -t tmpfs -o mode=755 tmpfs /opt
+private_run_and_opt
 mount -t tmpfs -o mode=1777 tmpfs /tmp/.X11-unix
-mkdir -p /opt/Quenlo/log && chmod 1777 /opt/Quenlo/log
-mkdir -p /run/systemd/sessions /run/systemd/users
 
 # Runs a program as the session's user, in the session's environment. A program to keep
 # running is started as "${user_command[@]}" PROGRAM &, so that $! is its own pid.
@@ -172,63 +151,9 @@ click_box() {
   pointer click $((x + w / 2)) $((y + h / 2))
 }
 
-# logind's records of one active Wayland session of the test user, with DISPLAY when given.
-record_session() {
-  local session=e2e$((++sessions))  # logind's session names are letters and digits only
-  cat >"/run/systemd/sessions/$session" <<RECORD
-# This is private data. Do not parse.
-UID=$uid
-USER=$user
-ACTIVE=1
-IS_DISPLAY=1
-STATE=active
-REMOTE=0
-TYPE=wayland
-ORIGINAL_TYPE=wayland
-CLASS=user
-SCOPE=session-$session.scope
-SEAT=seat0
-RECORD
-  if [ -n "$1" ]; then echo "DISPLAY=$1" >>"/run/systemd/sessions/$session"; fi
-  cat >"/run/systemd/users/$uid" <<RECORD
-# This is private data. Do not parse.
-NAME=$user
-STATE=active
-RUNTIME=$runtime
-SESSIONS=$session
-DISPLAY=$session
-RECORD
-}
-
-start_plugin() {
-  work="$scratch/agent-$case"
-  sim_out="$scratch/agent-sim-$case.txt"
-  "$build/bin/tellora-agent-sim" --work-dir "$work" --prepare-only >/dev/null
-  cp "$build/tellora-tray.zip" "$work/plugin/bin/"
-  config_source=$(gzip -c "$here/../screenshots/sample_configuration.json" | base64 -w0)
-  python3 - "$work/tellora_plugin_cfg.json" "$scratch/tray-$case" "$config_source" <<'PY'
-import json, sys
-path, destination, source = sys.argv[1:]
-config = json.load(open(path))
-config["telloraTray"]["MacOSDstPath"] = destination
-config["telloraTray"]["configSource"] = source
-json.dump(config, open(path, "w"), indent=2)
-PY
-  mkfifo "$scratch/agent-script-$case"
-  "$build/bin/tellora-agent-sim" --work-dir "$work" --config "$work/tellora_plugin_cfg.json" \
-    --script - <"$scratch/agent-script-$case" >"$sim_out" 2>&1 4>&- &
-  exec 3>"$scratch/agent-script-$case"
-}
-
+# This case's tray processes, as "PID UID ..." lines.
 tray_processes() {
   "$build/bin/tellora-process-list" --exe "$scratch/tray-$case/MacOS/tellora-tray" 2>/dev/null
-}
-# The tray once it runs as the user. Right at its exec, for an instant, /proc shows a process
-# that gave up root as root's (it is not yet dumpable): a first sighting is not the last word.
-tray_found() {
-  found=$(tray_processes | head -1 || true)
-  read -r tray_pid owner _ <<<"$found"
-  [ -n "$found" ] && [ "$owner" = "$uid" ]
 }
 
 # The tray's window as sway shows it, found by the tray's pid: its place and size in screen
@@ -343,13 +268,15 @@ run_case() {
     wait_for 30 x_socket || fail "sway made no X server"
   fi
   # logind records no X display for a Wayland session: the plugin finds the compositor's X
-  # server itself, by its socket.
-  record_session ""
+  # server itself, by its socket. (logind's session names are letters and digits only.)
+  record_session "e2e$((++sessions))" wayland
   say "compositor socket $runtime/$socket${x_display:+, X display $x_display}"
 
   echo "== $case: the plugin under the agent simulator, with the tray archive beside it"
-  start_plugin
-  if ! wait_for 60 tray_found; then
+  work="$scratch/agent-$case"
+  sim_out="$scratch/agent-sim-$case.txt"
+  start_plugin "$work" "$scratch/tray-$case" "$sim_out"
+  if ! wait_for 60 tray_runs_as_user "$scratch/tray-$case/MacOS/tellora-tray"; then
     [ -n "$found" ] && fail "the tray runs as uid $owner, not $uid"
     fail "no tray process appeared"
   fi
