@@ -53,18 +53,25 @@ std::string_view Unquote(std::string_view value) {
   return value;
 }
 
+// Each line of `text`, without the white space around it, in order.
+template <typename Visit>
+void ForEachLine(std::string_view text, Visit visit) {
+  while (!text.empty()) {
+    const auto end = text.find('\n');
+    visit(Trim(text.substr(0, end)));
+    text = end == std::string_view::npos ? std::string_view{} : text.substr(end + 1);
+  }
+}
+
 // The "NAME=value" lines of `text`, in the file's order; a later line for a name wins.
 template <typename Visit>
 void ForEachAssignment(std::string_view text, Visit visit) {
-  while (!text.empty()) {
-    const auto end = text.find('\n');
-    std::string_view line = Trim(text.substr(0, end));
-    text = end == std::string_view::npos ? std::string_view{} : text.substr(end + 1);
+  ForEachLine(text, [&](std::string_view line) {
     if (line.starts_with("export ")) line = Trim(line.substr(7));
     const auto equals = line.find('=');
-    if (line.empty() || line.front() == '#' || equals == std::string_view::npos) continue;
+    if (line.empty() || line.front() == '#' || equals == std::string_view::npos) return;
     visit(line.substr(0, equals), Unquote(Trim(line.substr(equals + 1))));
-  }
+  });
 }
 
 using Values = std::array<std::optional<std::string>, kNames.size()>;
@@ -112,17 +119,13 @@ std::vector<std::string> localeAssignments(std::string_view text) {
 std::vector<std::string> accountRecordLocale(std::string_view text) {
   Values values;
   bool inUser = false;
-  std::string_view lines = text;
-  while (!lines.empty()) {
-    const auto end = lines.find('\n');
-    std::string_view line = Trim(lines.substr(0, end));
-    lines = end == std::string_view::npos ? std::string_view{} : lines.substr(end + 1);
+  ForEachLine(text, [&](std::string_view line) {
     if (line.starts_with('[')) {
       inUser = line == "[User]";
-      continue;
+      return;
     }
     const auto equals = line.find('=');
-    if (!inUser || equals == std::string_view::npos) continue;
+    if (!inUser || equals == std::string_view::npos) return;
     const std::string_view key = Trim(line.substr(0, equals));
     const std::string_view value = Trim(line.substr(equals + 1));
     if (key == "Language" && LooksLikeLocale("LANG", value)) {
@@ -137,7 +140,7 @@ std::vector<std::string> accountRecordLocale(std::string_view text) {
     } else if (key == "FormatsLocale") {
       for (std::string_view name : kFormatNames) Set(values, name, value);
     }
-  }
+  });
   return Assignments(values);
 }
 
