@@ -15,10 +15,11 @@
 #include <QPen>
 #include <QPolygonF>
 #include <QString>
-#include <cmath>
 #include <cstdio>
 #include <functional>
 #include <vector>
+
+#include "tray/qt/screen_images.h"
 
 namespace {
 
@@ -41,8 +42,6 @@ struct Picture {
 };
 
 constexpr int kDensity = 2;
-// 72 dots per inch, the density of a picture of layout pixels, in dots per metre.
-constexpr double kBaseDotsPerMeter = 72 / 0.0254;
 
 QPen roundPen(const QColor& colour, double width) {
   return QPen(colour, width, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
@@ -180,9 +179,7 @@ QImage render(const Picture& picture) {
   const int pixels = picture.size * kDensity;
   QImage image(pixels, pixels, QImage::Format_ARGB32_Premultiplied);
   image.fill(Qt::transparent);
-  const int dotsPerMeter = static_cast<int>(std::lround(kBaseDotsPerMeter * kDensity));
-  image.setDotsPerMeterX(dotsPerMeter);
-  image.setDotsPerMeterY(dotsPerMeter);
+  tellora::tray::qt::MarkDensity(image, kDensity);
   QPainter painter(&image);
   painter.setRenderHint(QPainter::Antialiasing);
   painter.scale(pixels / kDesignSize, pixels / kDesignSize);

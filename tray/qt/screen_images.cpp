@@ -12,6 +12,12 @@ constexpr double kBaseDotsPerMeter = 72 / 0.0254;
 
 }  // namespace
 
+void MarkDensity(QImage& image, int density) {
+  const int dotsPerMeter = static_cast<int>(std::lround(kBaseDotsPerMeter * density));
+  image.setDotsPerMeterX(dotsPerMeter);
+  image.setDotsPerMeterY(dotsPerMeter);
+}
+
 int DensityOf(const QImage& image) {
   const double ratio = image.dotsPerMeterX() / kBaseDotsPerMeter;
   for (int density : {2, 3}) {

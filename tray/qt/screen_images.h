@@ -12,6 +12,10 @@
 
 namespace tellora::tray::qt {
 
+// Records in `image` that it was made for `density` times 72 dots per inch (what PNG files
+// keep), the mark DensityOf reads.
+void MarkDensity(QImage& image, int density);
+
 // 2 or 3 for a picture that records that multiple of 72 dots per inch, else 1.
 int DensityOf(const QImage& image);
 
