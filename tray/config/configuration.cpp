@@ -38,7 +38,8 @@ void DecodeFields(json::Decoder& d, Configuration& c) {
       .Field("HiddenMode", c.HiddenMode)
       .Field("Menu", c.Menu)
       .Field("ContactDetails", c.ContactDetails)
-      .Field("ShowSystemInformation", c.ShowSystemInformation);
+      .Field("ShowSystemInformation", c.ShowSystemInformation)
+      .Field("UrgencyWindowMinutes", c.UrgencyWindowMinutes);
 }
 
 void DecodeFields(json::Decoder& d, MenuItem& item) {

@@ -43,6 +43,9 @@ struct KeyValue {
   bool operator==(const KeyValue&) const = default;
 };
 
+inline constexpr std::int64_t kDefaultUrgencyWindowMinutes = 15;
+inline constexpr std::int64_t kMaxUrgencyWindowMinutes = 366 * 24 * 60;
+
 struct Configuration {
   std::string IconFile;                    // fetched only
   std::string MacIconFile;                 // status item icon: file name or web address
@@ -54,6 +57,9 @@ struct Configuration {
   std::vector<MenuItem> Menu;
   std::vector<KeyValue> ContactDetails;
   bool ShowSystemInformation = false;
+  // While pop-ups are held (a full-screen window, a locked screen), a message whose validity
+  // ends within this many minutes is shown anyway. Not printed in the record's log form.
+  std::int64_t UrgencyWindowMinutes = kDefaultUrgencyWindowMinutes;
 
   // getIconFileName of MacIconFile, IconFile, IconFileNotification and
   // RebootNotificationIconFile.

@@ -1,24 +1,14 @@
 #include "tray/events/events.h"
 
-#include <charconv>
 #include <thread>
 
 #include "common/chan/stop_wait.h"
 #include "tray/common/transaction_id.h"
+#include "tray/events/event_parameters.h"
 
 namespace tellora::tray::events {
 
 namespace {
-
-std::string Parameter(const model::UIEvent& event, const std::string& name) {
-  if (!event.Parameters) return "";
-  auto found = event.Parameters->find(name);
-  return found == event.Parameters->end() ? "" : found->second;
-}
-
-bool HasParameter(const model::UIEvent& event, const std::string& name) {
-  return event.Parameters && event.Parameters->contains(name);
-}
 
 // Messages and warnings are what the history lists.
 bool IsListedMessage(const model::UIEvent& event) {
@@ -27,22 +17,16 @@ bool IsListedMessage(const model::UIEvent& event) {
   return icon == "message" || icon == "warning";
 }
 
-// A decimal 64-bit integer with an optional sign; nullopt for anything else.
-std::optional<std::int64_t> ParseDecimal(const std::string& text) {
-  std::string_view digits = text;
-  if (digits.starts_with('+')) digits.remove_prefix(1);
-  std::int64_t value = 0;
-  auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
-  if (error != std::errc() || end != digits.data() + digits.size() || digits.empty()) {
-    return std::nullopt;
-  }
-  return value;
-}
-
 }  // namespace
 
 EventProcessor::EventProcessor(Dependencies deps)
     : deps_(std::move(deps)),
+      held_(HeldMessages::Settings{
+          .log = deps_.log,
+          .interruption = deps_.interruption,
+          .nowSeconds = deps_.nowSeconds,
+          .urgencyWindow = UrgencyWindow(deps_.urgencyWindowMinutes),
+          .showHeldCount = [this](int count) { deps_.window->SetHeldCount(count); }}),
       messageTask_([this](std::stop_token stop) { messageHandler(stop); }) {}
 
 EventProcessor::~EventProcessor() {
@@ -96,7 +80,7 @@ void EventProcessor::processEvent(const model::UIEvent& event, const std::stop_s
   if (StopRequestedWithin(stop.get_token(), deps_.processEventDelay)) return;
   deps_.log->Info(txn, "processEvent event %+v", event);
   if (event.Name == "message") {
-    messageEventChan_.Send(event);
+    held_.Add(event, stop.get_token());
   } else if (event.Name == "restart") {
     deps_.restartApp();
   } else if (event.Name == "refreshConfig") {
@@ -127,19 +111,27 @@ void EventProcessor::RefreshConfig(const std::string& txn, const std::stop_sourc
     deps_.log->Info(txn, "refresh tellora tray config : %+v", *configuration);
     deps_.statusItem->Refresh(configuration, stop, popoverCh, menuCh);
   }
+  held_.SetUrgencyWindow(UrgencyWindow(configuration->UrgencyWindowMinutes));
   deps_.statusItem->SetHiddenModeFlag(configuration->HiddenMode);
 }
 
+// The gate is taken before the message is chosen: the moment to interrupt may pass, or an
+// urgent message come, while an earlier box is on screen.
 void EventProcessor::messageHandler(const std::stop_token& stop) {
-  while (std::optional<model::UIEvent> event = messageEventChan_.Receive(stop)) {
-    ShowMessage(*event, stop);
+  while (held_.WaitForShowable(stop)) {
+    if (!deps_.gate->MessageBoxLock(stop)) return;
+    if (std::optional<model::UIEvent> event = held_.TakeShowable()) {
+      ShowMessage(*event);
+    } else {
+      deps_.gate->MessageBoxUnLock();
+    }
   }
 }
 
-void EventProcessor::ShowMessage(const model::UIEvent& event, const std::stop_token& stop) {
+// The gate is held.
+void EventProcessor::ShowMessage(const model::UIEvent& event) {
   const std::string id = Parameter(event, "id");
   deps_.log->Info(id, "messageHandler event %+v", event);
-  if (!deps_.gate->MessageBoxLock(stop)) return;
   if (HasParameter(event, "ValidTo")) {
     // Not a number counts as 0: not expired, but its timer frees the gate at once.
     const std::optional<std::int64_t> validTo = ParseDecimal(Parameter(event, "ValidTo"));
@@ -167,6 +159,16 @@ void EventProcessor::ArmTimer(const std::string& id, std::chrono::seconds span) 
                                             return {};
                                           });
                                         }));
+}
+
+std::chrono::seconds EventProcessor::UrgencyWindow(std::int64_t minutes) {
+  if (minutes >= 0 && minutes <= config::kMaxUrgencyWindowMinutes) {
+    return std::chrono::minutes(minutes);
+  }
+  deps_.log->Error(GetTransactionID(), "UrgencyWindowInvalid",
+                   "UrgencyWindowMinutes %d is not between 0 and %d; using %d", minutes,
+                   config::kMaxUrgencyWindowMinutes, config::kDefaultUrgencyWindowMinutes);
+  return kDefaultUrgencyWindow;
 }
 
 }  // namespace tellora::tray::events

@@ -1,6 +1,7 @@
 // Event processing: turns each answer of the plugin (the full list of the user's
 // events, each marked new or not) into effects. New messages go to the message task,
-// which shows them one at a time behind the message-box gate; the history is rebuilt
+// which shows them one at a time behind the message-box gate, holding them while the
+// desktop says the user must not be interrupted (held_messages.h); the history is rebuilt
 // when the list changed or a refresh was forced; "close", "restart" and
 // "refreshConfig" take effect.
 //
@@ -27,8 +28,10 @@
 #include "tray/common/message_box_gate.h"
 #include "tray/common/queues.h"
 #include "tray/config/configuration.h"
+#include "tray/events/held_messages.h"
 #include "tray/mainwindow/message_display.h"
 #include "tray/mainwindow/message_list.h"
+#include "tray/quiet/interruption_state.h"
 #include "tray/scheduler/global_timer.h"
 
 namespace tellora::tray::events {
@@ -60,6 +63,10 @@ struct Dependencies {
   std::function<void()> restartApp;  // starts a new copy of the tray and ends this one
   // Seconds since 1970, for the messages' end of validity.
   std::function<std::int64_t()> nowSeconds;
+  // Whether pop-ups may appear now; none: they always may.
+  quiet::InterruptionState* interruption = nullptr;
+  // The configuration's urgency window, read again on "refreshConfig".
+  std::int64_t urgencyWindowMinutes = config::kDefaultUrgencyWindowMinutes;
   // The pause before each new event takes effect.
   std::chrono::milliseconds processEventDelay = std::chrono::seconds(1);
 };
@@ -86,13 +93,14 @@ class EventProcessor {
   void RefreshConfig(const std::string& txn, const std::stop_source& stop, PopoverChan& popoverCh,
                      MenuChan& menuCh);
   void messageHandler(const std::stop_token& stop);
-  void ShowMessage(const model::UIEvent& event, const std::stop_token& stop);
+  void ShowMessage(const model::UIEvent& event);
   void ArmTimer(const std::string& id, std::chrono::seconds span);
+  std::chrono::seconds UrgencyWindow(std::int64_t minutes);
 
   Dependencies deps_;
   std::atomic<bool> forceUpdate_{true};
   std::map<std::int64_t, model::UIEvent> currentEventList_;  // owned by the poll task
-  Chan<model::UIEvent> messageEventChan_{10000};
+  HeldMessages held_;         // from the poll task to the message task
   std::jthread timerTask_;    // owned by the message task; ends when its timer is stopped
   std::jthread messageTask_;  // last: starts once everything above exists
 };

@@ -2,11 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <condition_variable>
 #include <mutex>
 
 #include "common/testing/testing.h"
 #include "tray/common/message_box_gate.h"
+#include "tray/quiet/fake_interruption_state.h"
 
 namespace tellora::tray::events {
 namespace {
@@ -49,6 +51,9 @@ struct Recorder final : mainwindow::MessageDisplay, StatusItem, scheduler::Messa
   Chan<std::string> shownChan{Chan<std::string>::kUnbounded};
   Result<config::Configuration> nextConfiguration = config::Configuration{};
   bool hidden = false;
+  quiet::FakeInterruptionState quiet;
+  std::atomic<std::int64_t> now{kNow};
+  Chan<int> heldCounts{Chan<int>::kUnbounded};
 
   void Act(std::string what) {
     std::lock_guard lock(mu);
@@ -60,6 +65,13 @@ struct Recorder final : mainwindow::MessageDisplay, StatusItem, scheduler::Messa
     std::unique_lock lock(mu);
     timerArmed.wait_for(lock, 5s, [&] { return timers.size() >= count; });
     return timers;
+  }
+  // Whether the status item was told, within a generous bound, that `count` messages are held.
+  bool HeldCountBecomes(int count) {
+    while (std::optional<int> shownCount = heldCounts.ReceiveFor(5s)) {
+      if (*shownCount == count) return true;
+    }
+    return false;
   }
   std::vector<std::string> Actions() {
     std::lock_guard lock(mu);
@@ -76,6 +88,7 @@ struct Recorder final : mainwindow::MessageDisplay, StatusItem, scheduler::Messa
     shownChan.Send(icon + "|" + title + "|" + text + "|" + (reply ? "reply" : "-") + "|" + id);
   }
   void SetHiddenMode(bool h) override { Act(h ? "hide" : "show"); }
+  void SetHeldCount(int count) override { heldCounts.Send(count); }
   // The status item.
   bool HiddenMode() const override { return hidden; }
   void SetHiddenModeFlag(bool h) override { hidden = h; }
@@ -95,7 +108,7 @@ struct Recorder final : mainwindow::MessageDisplay, StatusItem, scheduler::Messa
   }
   void StopGlobalTimer(std::string_view) override { Act("stopGlobalTimer"); }
 
-  Dependencies Make() {
+  Dependencies Make(std::int64_t urgencyWindowMinutes) {
     return Dependencies{.log = log.log,
                         .userName = "ann",
                         .window = this,
@@ -104,14 +117,19 @@ struct Recorder final : mainwindow::MessageDisplay, StatusItem, scheduler::Messa
                         .timer = this,
                         .loadConfiguration = [this] { return nextConfiguration; },
                         .restartApp = [this] { Act("restart"); },
-                        .nowSeconds = [] { return kNow; },
+                        .nowSeconds = [this] { return now.load(); },
+                        .interruption = &quiet,
+                        .urgencyWindowMinutes = urgencyWindowMinutes,
                         .processEventDelay = 0ms};
   }
 };
 
 struct Fixture {
+  explicit Fixture(std::int64_t urgencyWindowMinutes = config::kDefaultUrgencyWindowMinutes)
+      : processor(rec.Make(urgencyWindowMinutes)) {}
+
   Recorder rec;
-  EventProcessor processor{rec.Make()};
+  EventProcessor processor;
   std::stop_source stop;
   PopoverChan popover{0};
   MenuChan menu{MenuChan::kUnbounded};
@@ -279,6 +297,84 @@ TEST(ProcessEvent, OldEventsCauseNoAction) {
   f.Process({restart, Message(1, "m", "message", false)});
   EXPECT_TRUE(f.rec.Actions().empty());
   EXPECT_FALSE(f.rec.shownChan.ReceiveFor(50ms).has_value());
+}
+
+model::UIEvent EndingIn(std::int64_t date, std::string id, std::chrono::seconds span) {
+  return Message(date, std::move(id), "message", true,
+                 {{"ValidTo", std::to_string(kNow + span.count())}});
+}
+
+std::string Shown(const std::string& id, const std::string& icon = "message") {
+  return icon + "|New Message|hello|-|" + id;
+}
+
+TEST(Hold, KeepsNewMessagesBackWhileTheUserMustNotBeInterruptedThenShowsThemInOrder) {
+  Fixture f;
+  f.rec.quiet.Set("full-screen window");
+  f.Process({Message(1, "a", "message", true), Message(2, "b", "warning", true)});
+  ASSERT_TRUE(f.rec.HeldCountBecomes(2));
+  EXPECT_FALSE(f.rec.shownChan.ReceiveFor(200ms).has_value());
+  // Listed, and still unread: no reply code goes anywhere while they are held.
+  ASSERT_EQ(f.LastList().size(), 2u);
+  EXPECT_EQ(f.LastList()[0].ReplyText, "");
+  EXPECT_EQ(f.rec.log.writer->Count("holding message a: full-screen window"), 1);
+  EXPECT_EQ(f.rec.log.writer->Count("holding message b: full-screen window"), 1);
+
+  f.rec.quiet.Set(std::nullopt);
+  EXPECT_EQ(f.rec.shownChan.ReceiveFor(5s), Shown("a"));
+  EXPECT_TRUE(f.rec.HeldCountBecomes(0));
+  EXPECT_TRUE(f.rec.log.writer->Has("pop-ups may interrupt again: showing 2 held messages"));
+  // Still one box at a time.
+  EXPECT_FALSE(f.rec.shownChan.ReceiveFor(100ms).has_value());
+  f.Process({}, Control("close"));
+  EXPECT_EQ(f.rec.shownChan.ReceiveFor(5s), Shown("b", "warning"));
+}
+
+TEST(Hold, UrgentMessagesAndCloseEventsGetThrough) {
+  Fixture f;
+  f.rec.quiet.Set("screen locked");
+  f.Process({EndingIn(1, "later", 1h), EndingIn(2, "soon", 5min)});
+  EXPECT_EQ(f.rec.shownChan.ReceiveFor(5s), Shown("soon"));
+  EXPECT_TRUE(f.rec.log.writer->Has(
+      "message soon ends within the urgency window: shown despite screen locked"));
+  ASSERT_TRUE(f.rec.HeldCountBecomes(1));  // "later" waits
+
+  // A close event frees the screen while messages are held, and the next urgent one follows.
+  f.Process({EndingIn(3, "sooner", 1min)}, Control("close"));
+  EXPECT_EQ(f.rec.shownChan.ReceiveFor(5s), Shown("sooner"));
+  EXPECT_FALSE(f.rec.shownChan.ReceiveFor(100ms).has_value());
+}
+
+TEST(Hold, AHeldMessageIsShownWhenItsEndComesWithinTheWindow) {
+  Fixture f;
+  f.rec.quiet.Set("full-screen window");
+  f.Process({EndingIn(1, "m", 15min + 1s)});
+  ASSERT_TRUE(f.rec.HeldCountBecomes(1));
+  EXPECT_FALSE(f.rec.shownChan.ReceiveFor(100ms).has_value());
+  // Nothing but the clock changes: the message task's own deadline finds it.
+  f.rec.now = kNow + 1;
+  EXPECT_EQ(f.rec.shownChan.ReceiveFor(5s), Shown("m"));
+}
+
+TEST(Hold, TheUrgencyWindowComesFromTheConfiguration) {
+  Fixture f(0);
+  f.rec.quiet.Set("do not disturb");
+  f.Process({EndingIn(1, "m", 5min)});
+  ASSERT_TRUE(f.rec.HeldCountBecomes(1));
+  EXPECT_FALSE(f.rec.shownChan.ReceiveFor(100ms).has_value());
+
+  config::Configuration next;
+  next.UrgencyWindowMinutes = 10;
+  f.rec.nextConfiguration = next;
+  f.Process({}, Control("refreshConfig"));
+  EXPECT_EQ(f.rec.shownChan.ReceiveFor(5s), Shown("m"));
+
+  Fixture invalid(-1);
+  EXPECT_TRUE(invalid.rec.log.writer->Has(
+      "UrgencyWindowInvalid UrgencyWindowMinutes -1 is not between 0 and 527040; using 15"));
+  invalid.rec.quiet.Set("do not disturb");
+  invalid.Process({EndingIn(1, "m", 5min)});
+  EXPECT_EQ(invalid.rec.shownChan.ReceiveFor(5s), Shown("m"));
 }
 
 }  // namespace

@@ -113,6 +113,9 @@ void HeadlessWindowLayer::setIcon(std::string imageBytes, bool isTemplate) {
 }
 
 void HeadlessWindowLayer::setTooltip(std::string text) { Record("setTooltip " + Quote(text)); }
+void HeadlessWindowLayer::setHeldCount(int count) {
+  Record(fmt::Sprintf("setHeldCount %d", count));
+}
 void HeadlessWindowLayer::setTitle(std::string text) { Record("setTitle " + Quote(text)); }
 void HeadlessWindowLayer::remove_all_items() { Record("remove_all_items"); }
 

@@ -47,6 +47,7 @@ class HeadlessWindowLayer final : public window::WindowLayer {
   void setHiddenMode(bool hidden) override;
   void setIcon(std::string imageBytes, bool isTemplate) override;
   void setTooltip(std::string text) override;
+  void setHeldCount(int count) override;
   void setTitle(std::string text) override;
   void remove_all_items() override;
   void add_separator(window::NativeHandle menu) override;

@@ -162,6 +162,7 @@ void MainWindow::ShowTextWindow(const std::string& caption, const std::string& t
 void MainWindow::CreateTicket() { layer_.createTicket(); }
 void MainWindow::Quit() { layer_.quit(); }
 void MainWindow::SetHiddenMode(bool hidden) { layer_.setHiddenMode(hidden); }
+void MainWindow::SetHeldCount(int count) { layer_.setHeldCount(count); }
 void MainWindow::RemoveAllItems() { layer_.remove_all_items(); }
 void MainWindow::SetIcon(const std::string& png, bool isTemplate) {
   layer_.setIcon(png, isTemplate);

@@ -82,6 +82,7 @@ class MainWindow final : public window::WindowEvents, public MessageDisplay {
   void CreateTicket();
   void Quit();
   void SetHiddenMode(bool hidden) override;
+  void SetHeldCount(int count) override;
   void RemoveAllItems();
   void SetIcon(const std::string& png, bool isTemplate);
 

@@ -21,6 +21,8 @@ class MessageDisplay {
                               const std::vector<std::string>& replyOptions) = 0;
   // Groups and orders `list` (buildListWithGroups, local time) and shows it.
   virtual void SetMessageList(std::vector<MessageListItem> list) = 0;
+  // Shows on the status item that `count` new messages are held back (0: none).
+  virtual void SetHeldCount(int count) = 0;
   // Removes the status item (true) or shows it again (false).
   virtual void SetHiddenMode(bool hidden) = 0;
 };

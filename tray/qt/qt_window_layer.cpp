@@ -74,6 +74,10 @@ void QtWindowLayer::setTooltip(std::string text) {
   parts_->main->Run([&] { parts_->item->SetTooltip(ToQ(text)); });
 }
 
+void QtWindowLayer::setHeldCount(int count) {
+  parts_->main->Run([&] { parts_->item->SetHeldCount(count); });
+}
+
 void QtWindowLayer::setTitle(std::string text) {
   parts_->main->Run([&] {
     parts_->title = ToQ(text);

@@ -5,6 +5,8 @@
 #include <QIcon>
 #include <QPixmap>
 
+#include "tray/qt/status_badge.h"
+
 namespace tellora::tray::qt {
 
 StatusItem::StatusItem(std::function<void()> onLeftClick, QMenu* menu)
@@ -29,18 +31,45 @@ Status StatusItem::SetIcon(const std::string& imageBytes, bool isTemplate) {
           QByteArray(imageBytes.data(), static_cast<qsizetype>(imageBytes.size())))) {
     return Fail("status item: cannot decode the icon image");
   }
+  image_ = pixmap;
+  isTemplate_ = isTemplate;
   QIcon icon(pixmap);
   icon.setIsMask(isTemplate);
   QApplication::setWindowIcon(icon);
-  if (icon_) {
-    icon_->setIcon(icon);
-    icon_->show();
-  }
+  ShowIcon();
   return {};
 }
 
 void StatusItem::SetTooltip(const QString& text) {
-  if (icon_) icon_->setToolTip(text);
+  tooltip_ = text;
+  ShowTooltip();
+}
+
+void StatusItem::SetHeldCount(int count) {
+  if (count == heldCount_) return;
+  heldCount_ = count;
+  ShowIcon();
+  ShowTooltip();
+}
+
+// A badge is coloured, so an icon carrying one is never a mask for the desktop to tint.
+void StatusItem::ShowIcon() {
+  if (!icon_ || image_.isNull()) return;
+  QIcon icon(heldCount_ > 0 ? WithBadge(image_, heldCount_) : image_);
+  icon.setIsMask(isTemplate_ && heldCount_ == 0);
+  icon_->setIcon(icon);
+  icon_->show();
+}
+
+void StatusItem::ShowTooltip() {
+  if (!icon_) return;
+  if (heldCount_ <= 0) {
+    icon_->setToolTip(tooltip_);
+    return;
+  }
+  const QString waiting = heldCount_ == 1 ? QStringLiteral("1 message waiting")
+                                          : QStringLiteral("%1 messages waiting").arg(heldCount_);
+  icon_->setToolTip(tooltip_.isEmpty() ? waiting : tooltip_ + QLatin1Char('\n') + waiting);
 }
 
 QRect StatusItem::Geometry() const { return icon_ ? icon_->geometry() : QRect(); }

@@ -9,6 +9,7 @@
 #pragma once
 
 #include <QMenu>
+#include <QPixmap>
 #include <QRect>
 #include <QString>
 #include <QSystemTrayIcon>
@@ -33,6 +34,9 @@ class StatusItem {
   // `isTemplate` marks it as a mask image where the desktop draws such images itself.
   Status SetIcon(const std::string& imageBytes, bool isTemplate);
   void SetTooltip(const QString& text);
+  // Shows that `count` messages are held back: a badge on the icon and a line under the
+  // tooltip; 0 takes both away.
+  void SetHeldCount(int count);
 
   // The item, or null while hidden.
   QSystemTrayIcon* Icon() const { return icon_.get(); }
@@ -42,7 +46,14 @@ class StatusItem {
  private:
   std::function<void()> onLeftClick_;
   QMenu* menu_;
+  void ShowIcon();
+  void ShowTooltip();
+
   std::unique_ptr<QSystemTrayIcon> icon_;
+  QPixmap image_;  // the configured icon, without badge
+  bool isTemplate_ = false;
+  QString tooltip_;  // the configured tooltip
+  int heldCount_ = 0;
 };
 
 }  // namespace tellora::tray::qt

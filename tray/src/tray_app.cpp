@@ -17,6 +17,7 @@
 #include "tray/events/events.h"
 #include "tray/listview/listview.h"
 #include "tray/mainwindow/mainwindow.h"
+#include "tray/quiet/interruption_state.h"
 #include "tray/resources/font_loader.h"
 #include "tray/resources/image_loader.h"
 #include "tray/resources/resource_folders.h"
@@ -85,6 +86,7 @@ class Tray {
     ui_->SetMenuHandler([this](const config::MenuItem& entry, std::stop_source) {
       commands::ExecMenuCommand(commands_, entry);
     });
+    interruption_ = quiet::MakeInterruptionState(log_);
     MakeEventProcessor();
     namedEvent_.emplace("TelloraTrayStop", [this] {
       log_->Info(GetTransactionID(),
@@ -168,6 +170,8 @@ class Tray {
                          std::chrono::system_clock::now().time_since_epoch())
                   .count();
             },
+        .interruption = interruption_.get(),
+        .urgencyWindowMinutes = conf_->UrgencyWindowMinutes,
         .processEventDelay = options_.processEventDelay,
     });
   }
@@ -239,6 +243,7 @@ class Tray {
   listview::ListViewWindow listWindow_;
   commands::CommandContext commands_;
   std::unique_ptr<ui::UserInterface> ui_;
+  std::unique_ptr<quiet::InterruptionState> interruption_;  // outlives events_, its subscriber
   std::unique_ptr<events::EventProcessor> events_;
   std::unique_ptr<network::PollClient> poll_;
   std::optional<NamedEventListener> namedEvent_;

@@ -17,6 +17,7 @@ class MockWindowLayer : public WindowLayer {
   MOCK_METHOD(void, setHiddenMode, (bool hidden), (override));
   MOCK_METHOD(void, setIcon, (std::string imageBytes, bool isTemplate), (override));
   MOCK_METHOD(void, setTooltip, (std::string text), (override));
+  MOCK_METHOD(void, setHeldCount, (int count), (override));
   MOCK_METHOD(void, setTitle, (std::string text), (override));
   MOCK_METHOD(void, remove_all_items, (), (override));
   MOCK_METHOD(void, add_separator, (NativeHandle menu), (override));

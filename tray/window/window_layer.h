@@ -119,6 +119,9 @@ class WindowLayer {
   virtual void setHiddenMode(bool hidden) = 0;
   virtual void setIcon(std::string imageBytes, bool isTemplate) = 0;
   virtual void setTooltip(std::string text) = 0;
+  // Shows on the status item (a badge, and a line under the tooltip) that `count` new messages
+  // are held back until the user may be interrupted; 0 shows none.
+  virtual void setHeldCount(int count) = 0;
   virtual void setTitle(std::string text) = 0;  // heading of the history window
 
   // Status menu. A null menu handle means the status menu itself.
