@@ -1,4 +1,5 @@
-// Placeholder until the platform watchers land: pop-ups may always appear.
+// macOS: pop-ups may always appear for now. The session's lock and full-screen windows would
+// come from the system's session and window APIs; the Focus state cannot be read by an app.
 #include "tray/quiet/interruption_state.h"
 
 namespace tellora::tray::quiet {

@@ -1,0 +1,125 @@
+// The full-screen source against a real X server (Xvfb), the test playing the window manager.
+#include <gtest/gtest.h>
+
+#include "common/testing/testing.h"
+#include "tray/quiet/interruption_state.h"
+#include "tray/quiet/test_support_linux.h"
+
+namespace tellora::tray::quiet {
+namespace {
+
+using testing::AnswerWatch;
+using testing::ScopedVariable;
+using testing::VirtualDisplay;
+using testing::WindowManagerPart;
+
+constexpr const char* kNoBus = "unix:path=/nonexistent/tellora-test-bus";
+constexpr const char* kLine =
+    "quiet delivery: the active window's full-screen state (X11) cannot be read";
+const std::vector<std::string> kFullScreen = {"_NET_WM_STATE_FULLSCREEN"};
+const std::vector<std::string> kAboveAndFullScreen = {"_NET_WM_STATE_ABOVE",
+                                                      "_NET_WM_STATE_FULLSCREEN"};
+const std::vector<std::string> kAbove = {"_NET_WM_STATE_ABOVE"};
+
+class FullScreenTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    auto display = VirtualDisplay::Start();
+    ASSERT_TRUE(display) << display.error().Text();
+    display_ = std::move(*display);
+    displayVariable_.emplace("DISPLAY", display_.name.c_str());
+    auto windowManager = WindowManagerPart::Connect(display_.name);
+    ASSERT_TRUE(windowManager) << windowManager.error().Text();
+    windowManager_ = std::move(*windowManager);
+  }
+
+  void StartWatching() {
+    state_ = MakeInterruptionState(log_.log);
+    answers_.emplace(*state_);
+  }
+
+  ScopedVariable system_{"DBUS_SYSTEM_BUS_ADDRESS", kNoBus};
+  ScopedVariable session_{"DBUS_SESSION_BUS_ADDRESS", kNoBus};
+  VirtualDisplay display_;
+  std::optional<ScopedVariable> displayVariable_;
+  std::unique_ptr<WindowManagerPart> windowManager_;
+  tellora::testing::TestLog log_;
+  std::unique_ptr<InterruptionState> state_;
+  std::optional<AnswerWatch> answers_;  // last: unsubscribes first
+};
+
+TEST_F(FullScreenTest, FollowsTheActiveWindowAndItsState) {
+  WindowManagerPart& wm = *windowManager_;
+  const xcb_window_t first = wm.NewWindow();
+  const xcb_window_t second = wm.NewWindow();
+  wm.SetStates(first, kAboveAndFullScreen);
+  wm.SetActive(first);
+  StartWatching();
+  ASSERT_TRUE(answers_->WaitFor("full-screen window"));
+
+  struct Step {
+    const char* what;
+    std::function<void()> act;
+    bool fullScreen;
+  };
+  const std::vector<Step> steps = {
+      {"the active window leaves full screen", [&] { wm.SetStates(first, kAbove); }, false},
+      {"it is full screen again", [&] { wm.SetStates(first, kFullScreen); }, true},
+      {"another window becomes active", [&] { wm.SetActive(second); }, false},
+      {"the new active window goes full screen", [&] { wm.SetStates(second, kFullScreen); }, true},
+      {"no window is active", [&] { wm.SetActive(XCB_NONE); }, false},
+      {"the full-screen window is active again", [&] { wm.SetActive(second); }, true},
+  };
+  // Each step changes the answer, and the subscriber hears of it.
+  for (const Step& step : steps) {
+    const int calls = answers_->Calls();
+    step.act();
+    const std::optional<std::string> expected =
+        step.fullScreen ? std::optional<std::string>("full-screen window") : std::nullopt;
+    ASSERT_TRUE(answers_->WaitFor(expected)) << step.what;
+    EXPECT_GT(answers_->Calls(), calls) << step.what;
+  }
+  EXPECT_EQ(log_.writer->Count(kLine), 0) << log_.writer->All();
+}
+
+TEST_F(FullScreenTest, AServerThatEndsReleasesTheHold) {
+  WindowManagerPart& wm = *windowManager_;
+  const xcb_window_t window = wm.NewWindow();
+  wm.SetStates(window, kFullScreen);
+  wm.SetActive(window);
+  StartWatching();
+  ASSERT_TRUE(answers_->WaitFor("full-screen window"));
+  display_.server->Stop();
+  ASSERT_TRUE(answers_->WaitFor(std::nullopt));
+  EXPECT_EQ(log_.writer->CountExact(log::kInfo, std::string(kLine) +
+                                                    " (the X connection closed); it does not "
+                                                    "hold messages back"),
+            1)
+      << log_.writer->All();
+}
+
+TEST(NoDisplayTest, MayInterruptAndIsLoggedOnce) {
+  struct Case {
+    const char* display;
+    std::string line;
+  };
+  const std::vector<Case> cases = {
+      {nullptr, std::string(kLine) + " (no DISPLAY)"},
+      {"", std::string(kLine) + " (no DISPLAY)"},
+      {":4711", std::string(kLine) + " (cannot connect to the X display :4711 (xcb error "},
+  };
+  for (const Case& c : cases) {
+    ScopedVariable system("DBUS_SYSTEM_BUS_ADDRESS", kNoBus);
+    ScopedVariable session("DBUS_SESSION_BUS_ADDRESS", kNoBus);
+    ScopedVariable display("DISPLAY", c.display);
+    tellora::testing::TestLog log;
+    auto state = MakeInterruptionState(log.log);
+    ASSERT_TRUE(testing::Eventually([&] { return log.writer->Count(kLine) > 0; })) << c.line;
+    EXPECT_EQ(state->HoldReason(), std::nullopt);
+    EXPECT_EQ(log.writer->CountStarting(log::kInfo, c.line), 1) << log.writer->All();
+    EXPECT_EQ(log.writer->Count(kLine), 1);
+  }
+}
+
+}  // namespace
+}  // namespace tellora::tray::quiet
