@@ -140,7 +140,17 @@ if [ "$mode" = virtual ]; then
   else
     mount -t tmpfs -o mode=755 tmpfs /etc/default && cp "$demo/locale" /etc/default/locale
   fi
-  say "display $display (1280x800), session demo1 of $user"
+  # The session's bus, where the desktop's screen saver answers: a stand-in here (a bare
+  # display has none), switched on and off in step 11.
+  bus="unix:path=/run/user/$uid/bus"
+  dbus-daemon --session --address="$bus" --nofork --nopidfile >"$demo/bus.log" 2>&1 &
+  pids+=($!)
+  wait_for 30 test -S "/run/user/$uid/bus" || fail "the session bus did not start"
+  DBUS_SESSION_BUS_ADDRESS="$bus" /usr/bin/python3 "$here/../e2e/screen_saver.py" \
+    >"$demo/screen-saver.log" 2>&1 &
+  pids+=($!)
+  wait_for 30 in_file ready "$demo/screen-saver.log" || fail "the screen saver stand-in did not start"
+  say "display $display (1280x800), session demo1 of $user, its bus with a stand-in screen saver"
   sleep 1
 elif [ "$mode" = desktop ]; then
   step "2. your display ($DISPLAY)"
@@ -258,6 +268,35 @@ menu_keys Down Down Return  # System information
 sleep 3
 screenshot 9-system-information
 xdotool key Escape
+
+if [ "$mode" = virtual ]; then
+  tray_log=/opt/Quenlo/log/platform_tellora_tray.log
+  screen_saver() {
+    DBUS_SESSION_BUS_ADDRESS="$bus" dbus-send --session --print-reply \
+      --dest=org.freedesktop.ScreenSaver /org/freedesktop/ScreenSaver \
+      org.freedesktop.ScreenSaver.SetActive "boolean:$1" >/dev/null
+  }
+  step "11. quiet delivery: the screen saver comes on, and a new message waits"
+  screen_saver true || fail "the screen saver stand-in did not switch on"
+  agent "send-message --id quiet-1 --icon message --title 'Password expiry' --text 'Your password expires in 3 days. Change it from the menu: Tools > Change password.'"
+  wait_for 60 in_file "holding message quiet-1" "$tray_log" || fail "the tray did not hold the message"
+  say "tray: $(grep -o 'holding message quiet-1: .*' "$tray_log" | head -1)"
+  say "no pop-up; the icon carries a badge and its tooltip says \"1 message waiting\""
+  sleep 1
+  screenshot 10-held-badge
+  convert "$demo/screenshots/10-held-badge.png" -crop "240x$(px 32)+$((screen_width - 240))+0" \
+    +repage -scale 400% "$demo/screenshots/10-held-badge-enlarged.png"
+  say "screenshot: $demo/screenshots/10-held-badge-enlarged.png"
+
+  step "12. the screen saver goes off: the held message shows"
+  screen_saver false || fail "the screen saver stand-in did not switch off"
+  wait_message_popup >/dev/null || fail "the held message did not show"
+  say "tray: $(grep -o 'pop-ups may interrupt again.*' "$tray_log" | head -1)"
+  sleep 0.5
+  screenshot 11-released
+  close_popup
+  received 1
+fi
 
 if [ "$mode" = desktop ]; then
   step "everything keeps running: try the tray icon; Ctrl-C ends the demo"

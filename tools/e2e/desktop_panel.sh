@@ -15,18 +15,25 @@
 # Screenshots of the panel with the icon, the history window and the menu are kept in
 # BUILD_DIR/e2e/desktop-panel.
 #
+# With "quiet" it runs the steps of quiet_delivery.sh instead, once the icon is drawn: messages
+# held while a full-screen window is active or the screen saver is on, and shown after
+# (screenshots in BUILD_DIR/e2e/quiet-delivery).
+#
 # As in session_launch.sh, everything happens in a private mount namespace and network, for a
 # test user known only there, with logind's records of the session written by hand under a
 # private /run.
-#   tools/e2e/desktop_panel.sh BUILD_DIR
+#   tools/e2e/desktop_panel.sh BUILD_DIR [panel|quiet]
 # Exits 77 (skipped) when not run as root, without mount namespaces or without the desktop's
-# programs (xvfb, xfce4-panel, xfwm4 or openbox, xdotool, imagemagick, x11-utils, python3-dbus).
+# programs (xvfb, xfce4-panel, xfwm4 or openbox, xdotool, imagemagick, x11-utils, python3-dbus;
+# for "quiet" also wmctrl and python3-gi).
 set -euo pipefail
 
 skip() { echo "desktop_panel: $*; skipped"; exit 77; }
 
 if [ "${1:-}" != "--inside" ]; then
-  build="$(cd "${1:?usage: desktop_panel.sh BUILD_DIR}" && pwd)"
+  build="$(cd "${1:?usage: desktop_panel.sh BUILD_DIR [panel|quiet]}" && pwd)"
+  part="${2:-panel}"
+  case "$part" in panel | quiet) ;; *) echo "desktop_panel: no part $part" >&2; exit 2 ;; esac
   [ "$(id -u)" -eq 0 ] || skip "needs root"
   unshare -m --propagation private true 2>/dev/null || skip "no mount namespaces here"
   for program in Xvfb xdpyinfo xwininfo xprop dbus-daemon dbus-send xfce4-panel xdotool import \
@@ -36,17 +43,26 @@ if [ "${1:-}" != "--inside" ]; then
   command -v xfwm4 >/dev/null || command -v openbox >/dev/null ||
     skip "no window manager (xfwm4 or openbox)"
   /usr/bin/python3 -c "import dbus" 2>/dev/null || skip "python3-dbus is not installed"
+  if [ "$part" = quiet ]; then
+    command -v wmctrl >/dev/null || skip "wmctrl is not installed"
+    command -v xmessage >/dev/null || skip "xmessage is not installed"
+    /usr/bin/python3 -c "from gi.repository import GLib" 2>/dev/null ||
+      skip "python3-gi is not installed"
+  fi
   [ -x "$build/bin/tellora-private-net" ] ||
     { echo "desktop_panel: no $build/bin/tellora-private-net; build first" >&2; exit 1; }
   # A network of its own too: the tray it starts must meet this plugin, no other.
-  exec "$build/bin/tellora-private-net" unshare -m --propagation private -- "$0" --inside "$build"
+  exec "$build/bin/tellora-private-net" unshare -m --propagation private -- "$0" --inside \
+    "$build" "$part"
 fi
 build="$2"
+part="$3"
 here="$(cd "$(dirname "$0")" && pwd)"
 # shellcheck source=session_frame.sh
 source "$here/session_frame.sh"
 shots_dir="$here/../screenshots"
 out="$build/e2e/desktop-panel"
+[ "$part" = quiet ] && out="$build/e2e/quiet-delivery"
 rm -rf "$out"
 mkdir -p "$out"
 
@@ -276,7 +292,6 @@ drawn() {
   [ "$(convert "$scratch/now.png" -crop "${w}x$h+$x+$y" +repage -format %k info:)" -gt 16 ]
 }
 
-step "a left click on the icon opens the history window"
 tray_windows() { xdotool search --onlyvisible --pid "$tray_pid" 2>/dev/null | sort; }
 # tray_window_appeared BEFORE: a visible window of the tray that is not in BEFORE (an earlier
 # tray_windows); sets `appeared`.
@@ -285,6 +300,14 @@ tray_window_appeared() {
   appeared=$(comm -13 <(echo "$1") <(tray_windows) | head -1)
   [ -n "$appeared" ]
 }
+
+if [ "$part" = quiet ]; then
+  # shellcheck source=quiet_delivery.sh
+  source "$here/quiet_delivery.sh"
+  exit 0
+fi
+
+step "a left click on the icon opens the history window"
 shown_before=$(tray_windows || true)
 xdotool mousemove "$icon_x" "$icon_y" click 1
 wait_for 30 tray_window_appeared "$shown_before" ||

@@ -4,6 +4,10 @@ process registered with the StatusNotifier watcher, its tooltip and the menu it 
 
   status_item.py find PID             prints "SERVICE PATH" of PID's registered item
   status_item.py tooltip SERVICE PATH prints the ToolTip property's title and text, one a line
+  status_item.py icon SERVICE PATH OUT.pam
+                                      writes the largest of the IconPixmap images, as the panel
+                                      receives it, as a PAM picture (ImageMagick reads it); to
+                                      standard output for "-"
   status_item.py menu SERVICE PATH CONFIGURATION.json
                                       prints the exported menu as an indented tree, then checks
                                       that it holds the configuration's menu: its titles in
@@ -58,6 +62,26 @@ def tooltip(bus, service, path):
     print(str(title))
     print(str(text))
     return 0 if str(title) or str(text) else 1
+
+
+def icon(bus, service, path, out):
+    # (width, height, ARGB32 bytes in network order) per size the item offers.
+    pixmaps = item_property(bus, service, path, "IconPixmap")
+    if not pixmaps:
+        print("the item offers no icon pixmap", file=sys.stderr)
+        return 1
+    width, height, argb = max(pixmaps, key=lambda p: int(p[0]) * int(p[1]))
+    argb = bytes(argb)
+    rgba = bytearray(len(argb))
+    rgba[0::4], rgba[1::4], rgba[2::4], rgba[3::4] = argb[1::4], argb[2::4], argb[3::4], argb[0::4]
+    header = (f"P7\nWIDTH {int(width)}\nHEIGHT {int(height)}\nDEPTH 4\nMAXVAL 255\n"
+              "TUPLTYPE RGB_ALPHA\nENDHDR\n").encode()
+    if out == "-":
+        sys.stdout.buffer.write(header + rgba)
+    else:
+        with open(out, "wb") as picture:
+            picture.write(header + rgba)
+    return 0
 
 
 def label(properties):
@@ -160,6 +184,8 @@ def main():
             return find(bus, int(arguments[0]))
         if command == "tooltip":
             return tooltip(bus, *arguments[:2])
+        if command == "icon":
+            return icon(bus, *arguments[:3])
         if command == "menu":
             return menu(bus, *arguments[:3])
     except dbus.DBusException as error:

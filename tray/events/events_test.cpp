@@ -323,7 +323,7 @@ TEST(Hold, KeepsNewMessagesBackWhileTheUserMustNotBeInterruptedThenShowsThemInOr
   f.rec.quiet.Set(std::nullopt);
   EXPECT_EQ(f.rec.shownChan.ReceiveFor(5s), Shown("a"));
   EXPECT_TRUE(f.rec.HeldCountBecomes(0));
-  EXPECT_TRUE(f.rec.log.writer->Has("pop-ups may interrupt again: showing 2 held messages"));
+  EXPECT_TRUE(f.rec.log.writer->Has("pop-ups may interrupt again; held messages to show: 2"));
   // Still one box at a time.
   EXPECT_FALSE(f.rec.shownChan.ReceiveFor(100ms).has_value());
   f.Process({}, Control("close"));

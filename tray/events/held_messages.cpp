@@ -1,8 +1,8 @@
 #include "tray/events/held_messages.h"
 
 #include <algorithm>
-#include <limits>
 
+#include "tray/common/transaction_id.h"
 #include "tray/events/event_parameters.h"
 
 namespace tellora::tray::events {
@@ -23,7 +23,8 @@ std::optional<std::int64_t> ValidToOf(const model::UIEvent& event) {
 // The steady-clock moment `seconds` from now; far away when there is nothing to wait for.
 std::chrono::steady_clock::time_point DeadlineIn(std::optional<std::int64_t> seconds) {
   if (!seconds) return std::chrono::steady_clock::time_point::max();
-  return std::chrono::steady_clock::now() + std::chrono::seconds(std::max<std::int64_t>(0, *seconds));
+  return std::chrono::steady_clock::now() +
+         std::chrono::seconds(std::max<std::int64_t>(0, *seconds));
 }
 
 }  // namespace
@@ -148,7 +149,8 @@ void HeldMessages::LogRelease() {
   const auto held = std::count_if(pending_.begin(), pending_.end(),
                                   [](const PendingMessage& m) { return m.holdLogged; });
   if (held == 0) return;
-  settings_.log->Info("", "pop-ups may interrupt again: showing %d held messages", held);
+  settings_.log->Info(GetTransactionID(), "pop-ups may interrupt again; held messages to show: %d",
+                      held);
   for (PendingMessage& message : pending_) message.holdLogged = false;
 }
 

@@ -38,8 +38,7 @@ struct PendingMessage {
 // Which of `pending` (in arrival order) may be shown at `now`: the first one when nothing holds
 // them, else the first whose validity ends within `urgency` of now; nullopt when none may.
 std::optional<std::size_t> ShowableIndex(const std::deque<PendingMessage>& pending,
-                                         std::int64_t now, bool held,
-                                         std::chrono::seconds urgency);
+                                         std::int64_t now, bool held, std::chrono::seconds urgency);
 
 // The moment, in seconds since 1970, when the first of `pending` becomes urgent; nullopt when
 // none ever will (none has an end of validity).

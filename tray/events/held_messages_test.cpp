@@ -34,8 +34,11 @@ TEST(ShowableIndex, ChoosesWhatMayAppearNow) {
       {"held, no end", {std::nullopt}, true, 15min, std::nullopt},
       {"held, ends later", {EndsIn(16min)}, true, 15min, std::nullopt},
       {"held, ends at the window's edge", {EndsIn(15min)}, true, 15min, 0},
-      {"held: the first urgent one, not the oldest", {EndsIn(1h), EndsIn(5min), EndsIn(1min)},
-       true, 15min, 1},
+      {"held: the first urgent one, not the oldest",
+       {EndsIn(1h), EndsIn(5min), EndsIn(1min)},
+       true,
+       15min,
+       1},
       {"held, already expired: taken (and dropped when shown)", {EndsIn(-5s)}, true, 15min, 0},
       {"held, no urgency window, ends now", {EndsIn(0s)}, true, 0s, 0},
       {"held, no urgency window, ends in a second", {EndsIn(1s)}, true, 0s, std::nullopt},
@@ -62,9 +65,10 @@ TEST(NextUrgentAt, IsTheEarliestEndLessTheWindow) {
 
 TEST(HeldMessages, AFullQueueHoldsTheSenderUntilStopped) {
   testing::TestLog log;
-  HeldMessages held(HeldMessages::Settings{
-      .log = log.log, .nowSeconds = [] { return kNow; }, .showHeldCount = [](int) {},
-      .capacity = 1});
+  HeldMessages held(HeldMessages::Settings{.log = log.log,
+                                           .nowSeconds = [] { return kNow; },
+                                           .showHeldCount = [](int) {},
+                                           .capacity = 1});
   std::stop_source stop;
   ASSERT_TRUE(held.Add(Pending("a", std::nullopt).event, stop.get_token()));
   std::jthread stopper([&] { stop.request_stop(); });

@@ -20,6 +20,7 @@
 #include "tray/qt/layer_test_support.h"
 #include "tray/qt/message_window.h"
 #include "tray/qt/notifications.h"
+#include "tray/qt/status_badge.h"
 #include "tray/qt/text_window.h"
 #include "tray/qt/ticket_window.h"
 
@@ -120,6 +121,44 @@ TEST_F(LayerTest, StatusItemComesAndGoesAndALeftClickShowsTheHistory) {
     EXPECT_TRUE(layer.TrayIcon()->icon().isNull());
     EXPECT_TRUE(layer.TrayIcon()->toolTip().isEmpty());
   });
+}
+
+TEST_F(LayerTest, HeldMessagesShowAsABadgeOnTheIconAndALineUnderTheTooltip) {
+  RunWith(layer, events, [&] {
+    layer.setHiddenMode(false);
+    layer.setIcon(Png(), true);
+    layer.setTooltip("Tellora tray");
+    const auto shown = [&] { return layer.TrayIcon()->icon().pixmap(64, 64).toImage(); };
+    const auto topRight = [&] { return shown().pixelColor(shown().width() - 1, 0); };
+    const QColor plain(2, 108, 207);
+    EXPECT_EQ(topRight(), plain);
+    EXPECT_TRUE(layer.TrayIcon()->icon().isMask());
+
+    layer.setHeldCount(3);
+    EXPECT_EQ(layer.TrayIcon()->toolTip(), "Tellora tray\n3 messages waiting");
+    // The badge sits at the top right; the rest of the icon is unchanged, and a coloured
+    // badge is no mask for the desktop to tint.
+    ASSERT_EQ(shown().size(), QSize(64, 64));
+    EXPECT_EQ(shown().pixelColor(34, 18), kBadgeColor);
+    EXPECT_EQ(shown().pixelColor(8, 56), plain);
+    EXPECT_FALSE(layer.TrayIcon()->icon().isMask());
+
+    layer.setHeldCount(1);
+    EXPECT_EQ(layer.TrayIcon()->toolTip(), "Tellora tray\n1 message waiting");
+    layer.setTooltip("Help desk");  // a new configuration keeps the count
+    EXPECT_EQ(layer.TrayIcon()->toolTip(), "Help desk\n1 message waiting");
+
+    layer.setHeldCount(0);
+    EXPECT_EQ(layer.TrayIcon()->toolTip(), "Help desk");
+    EXPECT_EQ(topRight(), plain);
+    EXPECT_TRUE(layer.TrayIcon()->icon().isMask());
+  });
+}
+
+TEST(StatusBadge, ShowsUpToNineThenNinePlus) {
+  EXPECT_EQ(BadgeText(1), "1");
+  EXPECT_EQ(BadgeText(9), "9");
+  EXPECT_EQ(BadgeText(10), "9+");
 }
 
 TEST_F(LayerTest, ClosingHidesTheWindowsAndKeepsThem) {

@@ -2,7 +2,11 @@
 // window's _NET_ACTIVE_WINDOW names the active window, and that window's _NET_WM_STATE lists
 // _NET_WM_STATE_FULLSCREEN while it is full screen. Both are followed through PropertyNotify
 // events, on the root window and on whichever window is active.
+//
+// The tray's own windows (by _NET_WM_PID) never count as the active one: a pop-up shown over a
+// presentation takes the focus, and the presentation must still hold the next message back.
 #include <stdlib.h>
+#include <unistd.h>
 #include <xcb/xcb.h>
 
 #include <array>
@@ -29,22 +33,23 @@ struct Atoms {
   xcb_atom_t activeWindow = XCB_NONE;  // _NET_ACTIVE_WINDOW
   xcb_atom_t state = XCB_NONE;         // _NET_WM_STATE
   xcb_atom_t fullScreen = XCB_NONE;    // _NET_WM_STATE_FULLSCREEN
+  xcb_atom_t pid = XCB_NONE;           // _NET_WM_PID
 };
 
 Result<Atoms> InternAtoms(xcb_connection_t* connection) {
-  static constexpr std::array<std::string_view, 3> kNames = {"_NET_ACTIVE_WINDOW", "_NET_WM_STATE",
-                                                             "_NET_WM_STATE_FULLSCREEN"};
-  std::array<xcb_intern_atom_cookie_t, 3> cookies{};
+  static constexpr std::array<std::string_view, 4> kNames = {
+      "_NET_ACTIVE_WINDOW", "_NET_WM_STATE", "_NET_WM_STATE_FULLSCREEN", "_NET_WM_PID"};
+  std::array<xcb_intern_atom_cookie_t, kNames.size()> cookies{};
   for (std::size_t i = 0; i < kNames.size(); ++i) {
     cookies[i] = xcb_intern_atom(connection, 0, kNames[i].size(), kNames[i].data());
   }
-  std::array<xcb_atom_t, 3> atoms{};
+  std::array<xcb_atom_t, kNames.size()> atoms{};
   for (std::size_t i = 0; i < kNames.size(); ++i) {
     Owned<xcb_intern_atom_reply_t> reply(xcb_intern_atom_reply(connection, cookies[i], nullptr));
     if (!reply) return Fail("the X server did not name the atom " + std::string(kNames[i]));
     atoms[i] = reply->atom;
   }
-  return Atoms{atoms[0], atoms[1], atoms[2]};
+  return Atoms{atoms[0], atoms[1], atoms[2], atoms[3]};
 }
 
 // The root window of screen `number`.
@@ -100,6 +105,7 @@ class FullScreenWatch : public Channel {
   void FollowActiveWindow() {
     xcb_window_t active = ReadActiveWindow();
     if (active == root_) active = XCB_NONE;  // the root's selection is never given up
+    if (active != XCB_NONE && IsOwnWindow(active)) return;  // the answer stays the last one
     if (active != active_) {
       if (active_ != XCB_NONE) SelectPropertyChanges(active_, false);
       active_ = active;
@@ -133,6 +139,13 @@ class FullScreenWatch : public Channel {
     auto reply = Property(root_, atoms_.activeWindow, XCB_ATOM_WINDOW, 1);
     if (!reply || xcb_get_property_value_length(reply.get()) < 4) return XCB_NONE;
     return *static_cast<const xcb_window_t*>(xcb_get_property_value(reply.get()));
+  }
+
+  bool IsOwnWindow(xcb_window_t window) {
+    auto reply = Property(window, atoms_.pid, XCB_ATOM_CARDINAL, 1);
+    if (!reply || xcb_get_property_value_length(reply.get()) < 4) return false;
+    return *static_cast<const std::uint32_t*>(xcb_get_property_value(reply.get())) ==
+           static_cast<std::uint32_t>(::getpid());
   }
 
   bool IsFullScreen(xcb_window_t window) {

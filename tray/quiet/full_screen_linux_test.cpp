@@ -1,5 +1,6 @@
 // The full-screen source against a real X server (Xvfb), the test playing the window manager.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include "common/testing/testing.h"
 #include "tray/quiet/interruption_state.h"
@@ -80,6 +81,24 @@ TEST_F(FullScreenTest, FollowsTheActiveWindowAndItsState) {
     EXPECT_GT(answers_->Calls(), calls) << step.what;
   }
   EXPECT_EQ(log_.writer->Count(kLine), 0) << log_.writer->All();
+}
+
+TEST_F(FullScreenTest, TheTraysOwnWindowTakingTheFocusKeepsFollowingTheOneBefore) {
+  WindowManagerPart& wm = *windowManager_;
+  const xcb_window_t presentation = wm.NewWindow();
+  const xcb_window_t popup = wm.NewWindow();
+  wm.SetPid(popup, static_cast<std::uint32_t>(::getpid()));
+  wm.SetStates(presentation, kFullScreen);
+  wm.SetActive(presentation);
+  StartWatching();
+  ASSERT_TRUE(answers_->WaitFor("full-screen window"));
+
+  wm.SetActive(popup);  // an urgent pop-up over the presentation takes the focus
+  // The presentation is still the one followed: it ending and starting again is seen.
+  wm.SetStates(presentation, kAbove);
+  ASSERT_TRUE(answers_->WaitFor(std::nullopt));
+  wm.SetStates(presentation, kFullScreen);
+  EXPECT_TRUE(answers_->WaitFor("full-screen window"));
 }
 
 TEST_F(FullScreenTest, AServerThatEndsReleasesTheHold) {

@@ -191,6 +191,12 @@ void WindowManagerPart::SetStates(xcb_window_t window, const std::vector<std::st
   xcb_flush(connection_);
 }
 
+void WindowManagerPart::SetPid(xcb_window_t window, std::uint32_t pid) {
+  xcb_change_property(connection_, XCB_PROP_MODE_REPLACE, window, Atom("_NET_WM_PID"),
+                      XCB_ATOM_CARDINAL, 32, 1, &pid);
+  xcb_flush(connection_);
+}
+
 xcb_atom_t WindowManagerPart::Atom(const std::string& name) {
   auto cookie = xcb_intern_atom(connection_, 0, name.size(), name.c_str());
   xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(connection_, cookie, nullptr);

@@ -123,6 +123,8 @@ class WindowManagerPart {
   // XCB_NONE removes _NET_ACTIVE_WINDOW.
   void SetActive(xcb_window_t window);
   void SetStates(xcb_window_t window, const std::vector<std::string>& states);
+  // Marks the window as a window of process `pid` (_NET_WM_PID).
+  void SetPid(xcb_window_t window, std::uint32_t pid);
 
  private:
   explicit WindowManagerPart(xcb_connection_t* connection);

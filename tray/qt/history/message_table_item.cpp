@@ -38,6 +38,16 @@ int DateColumnWidth(const QFont& font) {
   return std::max(date, time) + kDateAllowance;
 }
 
+// A message the user has neither read nor answered (no reply code of theirs, as when it was
+// held back from a presentation) stands out in bold, as unread mail does.
+bool IsUnread(const HistoryMessage& message) { return message.replyText.isEmpty(); }
+
+QFont TextFontFor(const HistoryMessage& message, const HistoryStyle& style) {
+  QFont font = style.textFont;
+  if (IsUnread(message)) font.setWeight(QFont::Bold);
+  return font;
+}
+
 }  // namespace
 
 MessageTableItem::MessageTableItem(const HistoryMessage& message, const HistoryStyle& style,
@@ -49,7 +59,7 @@ MessageTableItem::MessageTableItem(const HistoryMessage& message, const HistoryS
       replyOn_(message.replyOn),
       replySent_(message.replySent),
       dateFieldWidth_(DateColumnWidth(style.linkFont)),
-      textFont_(style.textFont) {
+      textFont_(TextFontFor(message, style)) {
   // The list decides the width; nothing inside may widen the row.
   setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
   auto* outer = new QHBoxLayout(this);
@@ -90,7 +100,8 @@ LinkField* MessageTableItem::MakeLink(const QString& text, const HistoryStyle& s
 
 void MessageTableItem::BuildText(const HistoryMessage& message, const HistoryStyle& style) {
   text_ = new ElidedLabel(firstLine_);
-  text_->setFont(style.textFont);
+  text_->setFont(textFont_);
+  if (IsUnread(message)) text_->setAccessibleDescription(QStringLiteral("Unread"));
   text_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
   textView_->addWidget(text_, 0, 0);
 

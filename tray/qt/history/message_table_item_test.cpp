@@ -65,6 +65,30 @@ TEST(MessageTableItem, FittingOneLineShowsInertGreyShowMore) {
   }
 }
 
+// A message the user never read nor answered (held back, say) stands out in bold.
+TEST(MessageTableItem, AMessageWithoutTheUsersReplyCodeIsShownUnread) {
+  struct Case {
+    const char* name;
+    QString replyText;
+    bool unread;
+  };
+  const Case cases[] = {
+      {"never read", QString(), true},
+      {"read", QStringLiteral("_READ_"), false},
+      {"answered", QStringLiteral("Yes"), false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ShownTable t;
+    HistoryMessage message = Message(QStringLiteral("Meeting at 3"));
+    message.replyText = c.replyText;
+    MessageTableItem* item = t.Add(message);
+    ASSERT_NE(item, nullptr);
+    EXPECT_EQ(item->textField()->font().bold(), c.unread);
+    EXPECT_EQ(item->textField()->accessibleDescription().isEmpty(), !c.unread);
+  }
+}
+
 TEST(MessageTableItem, ShowMoreIsLiveWhenTheLineIsNotTheWholeTextOrTooWide) {
   const QString texts[] = {
       QStringLiteral("Short\n"),
