@@ -2,7 +2,8 @@
 # The main job end to end, as `./dev demo` runs it: the agent simulator starts the plugin,
 # the plugin installs the tray from its archive, writes its configuration and starts it in
 # the user's desktop session; messages go out, the user answers them in the tray with real
-# clicks, sends a ticket and a task, and the agent's side prints what it receives.
+# clicks, sends a ticket and a task, and the agent's side prints what it receives. On its own
+# virtual display a stand-in screen saver then holds a message back until it goes off.
 #   tools/demo/demo.sh BUILD_DIR            with a display: on it, until Ctrl-C;
 #                                           without one: on a virtual display, then ends
 #   tools/demo/demo.sh BUILD_DIR --headless the plugin's side only (no display, no clicks)
@@ -267,7 +268,11 @@ sleep 0.5
 menu_keys Down Down Return  # System information
 sleep 3
 screenshot 9-system-information
-xdotool key Escape
+# Without a window manager nothing gives the window the keyboard: give it, then Escape.
+system_information=$(xdotool search --onlyvisible --name '^System information$' | head -1 || true)
+if [ -n "$system_information" ]; then
+  xdotool windowfocus --sync "$system_information" key Escape
+fi
 
 if [ "$mode" = virtual ]; then
   tray_log=/opt/Quenlo/log/platform_tellora_tray.log
@@ -287,6 +292,10 @@ if [ "$mode" = virtual ]; then
   convert "$demo/screenshots/10-held-badge.png" -crop "240x$(px 32)+$((screen_width - 240))+0" \
     +repage -scale 400% "$demo/screenshots/10-held-badge-enlarged.png"
   say "screenshot: $demo/screenshots/10-held-badge-enlarged.png"
+  open_history
+  say "the history lists it in bold: not yet read"
+  screenshot 10-held-history
+  xdotool key Escape
 
   step "12. the screen saver goes off: the held message shows"
   screen_saver false || fail "the screen saver stand-in did not switch off"
