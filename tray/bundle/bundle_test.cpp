@@ -38,10 +38,14 @@ constexpr const char* kFonts[] = {"Roboto-Thin.ttf",   "Roboto-Light.ttf", "Robo
                                   "Roboto-Medium.ttf", "Roboto-Bold.ttf",  "Roboto-Black.ttf"};
 
 std::vector<std::string> ExpectedListing() {
-  std::vector<std::string> paths = {
-      "Frameworks", "Frameworks/libtellora-tray-download.so", "Frameworks/libtellora-tray-qt.so",
-      "MacOS",      std::string("MacOS/") + kProgram,         "Resources",
-      "version"};
+  std::vector<std::string> paths = {"Frameworks",
+                                    "Frameworks/libtellora-tray-download.so",
+                                    "Frameworks/libtellora-tray-qt.so",
+                                    "Frameworks/libtellora-tray-quiet.so",
+                                    "MacOS",
+                                    std::string("MacOS/") + kProgram,
+                                    "Resources",
+                                    "version"};
   for (const auto& image : kImages) paths.push_back(std::string("Resources/") + image.name);
   for (const char* font : kFonts) paths.push_back(std::string("Resources/") + font);
   std::sort(paths.begin(), paths.end());

@@ -68,7 +68,7 @@ TEST(NoDesktopTest, EverySourceMayInterruptAndIsLoggedOnce) {
   ScopedVariable session("DBUS_SESSION_BUS_ADDRESS", kNoBus);
   ScopedVariable display("DISPLAY", nullptr);
   tellora::testing::TestLog log;
-  auto state = MakeInterruptionState(log.log);
+  auto state = testing::WatchDesktopInto(log.log);
   const auto& writer = *log.writer;
   ASSERT_TRUE(testing::Eventually([&] { return writer.Count("cannot be read") == 4; }))
       << writer.All();
@@ -104,7 +104,7 @@ class BusTest : public ::testing::Test {
 
   void StartWatching(const char* sessionId = testing::kSessionId) {
     sessionId_.emplace("XDG_SESSION_ID", sessionId);
-    state_ = MakeInterruptionState(log_.log);
+    state_ = testing::WatchDesktopInto(log_.log);
     answers_.emplace(*state_);
   }
 

@@ -35,7 +35,7 @@ class FullScreenTest : public ::testing::Test {
   }
 
   void StartWatching() {
-    state_ = MakeInterruptionState(log_.log);
+    state_ = testing::WatchDesktopInto(log_.log);
     answers_.emplace(*state_);
   }
 
@@ -132,7 +132,7 @@ TEST(NoDisplayTest, MayInterruptAndIsLoggedOnce) {
     ScopedVariable session("DBUS_SESSION_BUS_ADDRESS", kNoBus);
     ScopedVariable display("DISPLAY", c.display);
     tellora::testing::TestLog log;
-    auto state = MakeInterruptionState(log.log);
+    auto state = testing::WatchDesktopInto(log.log);
     ASSERT_TRUE(testing::Eventually([&] { return log.writer->Count(kLine) > 0; })) << c.line;
     EXPECT_EQ(state->HoldReason(), std::nullopt);
     EXPECT_EQ(log.writer->CountStarting(log::kInfo, c.line), 1) << log.writer->All();

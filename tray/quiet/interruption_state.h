@@ -4,7 +4,7 @@
 // missing desktop service never keeps messages back.
 //
 // One implementation per platform (interruption_state_linux.cpp, interruption_state_mac.cpp),
-// chosen by the build; tests use a fake of their own.
+// chosen by the build and kept in a module of its own (desktop_watch.h); tests use a fake.
 //
 // Thread-safety: every operation may be called from any thread.
 #pragma once
@@ -33,7 +33,9 @@ class InterruptionState {
   virtual void Subscribe(std::function<void()> changed) = 0;
 };
 
-// The platform's own. It starts watching at once and stops in its destructor.
+// The platform's own, from the quiet module beside the program. It starts watching at once and
+// stops in its destructor; its lines go to `log`. Null, with one log line, when the module
+// cannot be loaded: then nothing is ever held.
 std::unique_ptr<InterruptionState> MakeInterruptionState(log::LogPtr log);
 
 }  // namespace tellora::tray::quiet

@@ -13,14 +13,11 @@
 #include <thread>
 
 #include "common/system/unique_fd.h"
-#include "tray/quiet/interruption_state.h"
 #include "tray/quiet/watch_linux.h"
 
 namespace tellora::tray::quiet {
 
 namespace {
-
-constexpr std::string_view kTransaction = "quiet";
 
 std::string_view DescriptionOf(Source source) {
   switch (source) {
@@ -62,14 +59,13 @@ std::vector<std::unique_ptr<Channel>> OpenChannels(Reporter& reporter) {
 // by the watcher, both through the kernel; everything else lives on the watcher's thread.
 class LinuxInterruptionState : public InterruptionState {
  public:
-  explicit LinuxInterruptionState(log::LogPtr log) : wake_(::eventfd(0, EFD_CLOEXEC)) {
+  explicit LinuxInterruptionState(NoteLine note) : wake_(::eventfd(0, EFD_CLOEXEC)) {
     if (!wake_.Valid()) {
-      log->Info(kTransaction, "quiet delivery: nothing is watched: eventfd: %s",
-                std::system_category().message(errno));
+      note("quiet delivery: nothing is watched: eventfd: " + std::system_category().message(errno));
       return;
     }
-    watcher_ = std::jthread([this, log = std::move(log)](std::stop_token stop) {
-      Reporter reporter(log, readings_);
+    watcher_ = std::jthread([this, note = std::move(note)](std::stop_token stop) {
+      Reporter reporter(note, readings_);
       Watch(reporter, stop);
     });
   }
@@ -129,15 +125,14 @@ void Reporter::Unreadable(Source source, std::string_view why) {
   // Logged before the answer changes, so the line is there for whoever hears of the change.
   if (bool& logged = logged_[static_cast<std::size_t>(source)]; !logged) {
     logged = true;
-    log_->Info(kTransaction,
-               "quiet delivery: %s cannot be read (%s); it does not hold messages back",
-               DescriptionOf(source), why);
+    note_("quiet delivery: " + std::string(DescriptionOf(source)) + " cannot be read (" +
+          std::string(why) + "); it does not hold messages back");
   }
   readings_.Set(source, false);
 }
 
-std::unique_ptr<InterruptionState> MakeInterruptionState(log::LogPtr log) {
-  return std::make_unique<LinuxInterruptionState>(std::move(log));
+std::unique_ptr<InterruptionState> WatchDesktop(NoteLine note) {
+  return std::make_unique<LinuxInterruptionState>(std::move(note));
 }
 
 }  // namespace tellora::tray::quiet

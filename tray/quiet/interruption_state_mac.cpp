@@ -1,6 +1,6 @@
 // macOS: pop-ups may always appear for now. The session's lock and full-screen windows would
 // come from the system's session and window APIs; the Focus state cannot be read by an app.
-#include "tray/quiet/interruption_state.h"
+#include "tray/quiet/desktop_watch.h"
 
 namespace tellora::tray::quiet {
 
@@ -14,7 +14,7 @@ class AlwaysMayInterrupt : public InterruptionState {
 
 }  // namespace
 
-std::unique_ptr<InterruptionState> MakeInterruptionState(log::LogPtr) {
+std::unique_ptr<InterruptionState> WatchDesktop(NoteLine) {
   return std::make_unique<AlwaysMayInterrupt>();
 }
 

@@ -64,7 +64,7 @@ TEST(ShowBannersTest, BannersOffHoldsAndTheWatcherFollowsTheSetting) {
   ShowBanners banners;
   banners.Set(false);
   tellora::testing::TestLog log;
-  auto state = MakeInterruptionState(log.log);
+  auto state = testing::WatchDesktopInto(log.log);
   AnswerWatch answers(*state);
   ASSERT_TRUE(answers.WaitFor("do not disturb"));
 

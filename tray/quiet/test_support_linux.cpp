@@ -12,6 +12,7 @@
 
 #include "common/system/spawn_setup.h"
 #include "common/system/unique_fd.h"
+#include "tray/quiet/desktop_watch.h"
 
 extern char** environ;
 
@@ -147,6 +148,10 @@ bool Eventually(const std::function<bool()>& done, const std::function<void()>& 
     if (Clock::now() > deadline) return false;
     std::this_thread::sleep_for(std::chrono::milliseconds(2));
   }
+}
+
+std::unique_ptr<InterruptionState> WatchDesktopInto(const log::LogPtr& log) {
+  return WatchDesktop([log](const std::string& line) { log->Info("quiet", "%s", line); });
 }
 
 }  // namespace tellora::tray::quiet::testing

@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "common/error/error.h"
+#include "common/log/log.h"
 #include "tray/quiet/interruption_state.h"
 
 namespace tellora::tray::quiet::testing {
@@ -154,5 +155,8 @@ class AnswerWatch {
 
 // Whether `done` holds within 10 s; `pump` runs between checks.
 bool Eventually(const std::function<bool()>& done, const std::function<void()>& pump = {});
+
+// The platform's watcher, its lines going to `log` at Info as the tray writes them.
+std::unique_ptr<InterruptionState> WatchDesktopInto(const log::LogPtr& log);
 
 }  // namespace tellora::tray::quiet::testing

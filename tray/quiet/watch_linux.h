@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "common/error/error.h"
-#include "common/log/log.h"
+#include "tray/quiet/desktop_watch.h"
 #include "tray/quiet/readings.h"
 
 namespace tellora::tray::quiet {
@@ -25,13 +25,13 @@ namespace tellora::tray::quiet {
 // is logged at Info once in the watcher's life, however often it happens.
 class Reporter {
  public:
-  Reporter(log::LogPtr log, Readings& readings) : log_(std::move(log)), readings_(readings) {}
+  Reporter(NoteLine note, Readings& readings) : note_(std::move(note)), readings_(readings) {}
 
   void Holds(Source source, bool holds) { readings_.Set(source, holds); }
   void Unreadable(Source source, std::string_view why);
 
  private:
-  log::LogPtr log_;
+  NoteLine note_;
   Readings& readings_;
   std::array<bool, kSourceCount> logged_{};  // indexed by Source
 };

@@ -28,6 +28,7 @@ bool HasDisplay() {
 struct Layers {
   std::unique_ptr<window::WindowLayer> layer;
   std::unique_ptr<window::ImageCodec> codec;
+  bool showsWindows = false;
 };
 
 // Qt is loaded only with a display, so that a headless tray never maps it. Should the module
@@ -36,7 +37,7 @@ Layers ChooseLayers(int& argc, char** argv) {
   if (HasDisplay()) {
     auto layer = modules::LoadQtWindowLayer(argc, argv);
     auto codec = modules::LoadQtImageCodec();
-    if (layer && codec) return {std::move(*layer), std::move(*codec)};
+    if (layer && codec) return {std::move(*layer), std::move(*codec), true};
     std::cerr << "tellora-tray: no window layer, running headless: "
               << (layer ? codec.error() : layer.error()).Text() << "\n";
   }
@@ -51,6 +52,7 @@ int main(int argc, char** argv) {
   options.args = std::vector<std::string>(argv, argv + argc);
   options.layer = layers.layer.get();
   options.codec = layers.codec.get();
+  options.watchDesktop = layers.showsWindows;
   options.endProcessOnQuit = true;
   return app::RunTray(options);
 }

@@ -86,7 +86,7 @@ class Tray {
     ui_->SetMenuHandler([this](const config::MenuItem& entry, std::stop_source) {
       commands::ExecMenuCommand(commands_, entry);
     });
-    interruption_ = quiet::MakeInterruptionState(log_);
+    if (options_.watchDesktop) interruption_ = quiet::MakeInterruptionState(log_);
     MakeEventProcessor();
     namedEvent_.emplace("TelloraTrayStop", [this] {
       log_->Info(GetTransactionID(),
@@ -243,7 +243,8 @@ class Tray {
   listview::ListViewWindow listWindow_;
   commands::CommandContext commands_;
   std::unique_ptr<ui::UserInterface> ui_;
-  std::unique_ptr<quiet::InterruptionState> interruption_;  // outlives events_, its subscriber
+  // Null when the desktop is not watched; outlives events_, its subscriber.
+  std::unique_ptr<quiet::InterruptionState> interruption_;
   std::unique_ptr<events::EventProcessor> events_;
   std::unique_ptr<network::PollClient> poll_;
   std::optional<NamedEventListener> namedEvent_;

@@ -33,6 +33,9 @@ struct TrayOptions {
   // waiting for the tasks: a program started from the menu may still run, and the
   // menu task waits for it.
   bool endProcessOnQuit = false;
+  // Follow whether the desktop lets pop-ups interrupt the user (locked screen, full-screen
+  // window, ...): only a tray that shows windows has pop-ups to hold back.
+  bool watchDesktop = false;
 };
 
 // Runs the tray to its end; the process's exit status.
