@@ -20,7 +20,7 @@ std::unique_ptr<InterruptionState> MakeInterruptionState(log::LogPtr log) {
   }
   std::unique_ptr<InterruptionState> watch;
   const NoteLine note = [log](const std::string& line) { log->Info(kTransaction, "%s", line); };
-  reinterpret_cast<WatchDesktopEntry>(*entry)(note, &watch);
+  reinterpret_cast<WatchDesktopEntry> (*entry)(note, &watch);
   return watch;
 }
 

@@ -9,5 +9,5 @@ extern "C" __attribute__((visibility("default"))) void tellora_tray_watch_deskto
   *watch = tellora::tray::quiet::WatchDesktop(note);
 }
 
-static_assert(std::is_same_v<decltype(&tellora_tray_watch_desktop),
-                             tellora::tray::quiet::WatchDesktopEntry>);
+static_assert(
+    std::is_same_v<decltype(&tellora_tray_watch_desktop), tellora::tray::quiet::WatchDesktopEntry>);
