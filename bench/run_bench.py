@@ -36,7 +36,7 @@ messages. Each figure is measured in the same run as its floor:
   moves its mark and makes the plugin save. Lost requests (0) and p99 / floor p99 (<= 3),
   provided the 10 messages reached the queue file within the run.
 - memory: the plugin idle and with 1000 messages; the tray's memory (headless and Qt layers)
-  and its idle CPU, from /proc.
+  and its idle CPU with each (the Qt layer with the desktop watcher), from /proc.
 
 Prints one table and writes build/bench/results.json: one object per figure with name, value,
 unit, goal, goal_met and, for ratios, the measured values. The runs' working files stay in
@@ -314,13 +314,15 @@ def idle_figures(report, build, plugin, quick):
     # the same user would see the first and end.
     window = 10 if quick else 60
     headless = tray_figure(build, {}, window)
-    qt = tray_figure(build, {"QT_QPA_PLATFORM": "offscreen"}, 0)
+    # The Qt layer also loads the desktop watcher of quiet delivery and runs its thread.
+    qt = tray_figure(build, {"QT_QPA_PLATFORM": "offscreen"}, window)
     report.add("tray memory, headless layer", round(headless[0] / 1024, 1), "MiB", "<= 12",
                headless[0] <= 12 * 1024)
     report.add("tray memory, Qt layer", round(qt[0] / 1024, 1), "MiB", "<= 64", qt[0] <= 64 * 1024)
-    share = headless[1] / window * 100
-    report.add(f"tray idle polling over {window} s", round(share, 3), "% of one core", "<= 0.2",
-               share <= 0.2)
+    for name, figure in (("", headless), (", Qt layer and desktop watcher", qt)):
+        share = figure[1] / window * 100
+        report.add(f"tray idle polling{name} over {window} s", round(share, 3), "% of one core",
+                   "<= 0.2", share <= 0.2)
 
 
 def steady_polls(report, build, plugin, count, duration, compression_us):
