@@ -43,12 +43,15 @@ TEST(DecodeConfiguration, EveryFieldWithNestedSubmenu) {
 TEST(DecodeConfiguration, KeysInAnyLetterCase) {
   const Configuration got = MustDecode(R"({
     "maciconfile": "tray.png", "QAMODE": true, "showsysteminformation": true,
+    "urgencywindowminutes": 30,
     "contactdetails": [{"key": "k", "VALUE": "v"}],
     "menu": [{"title": "Run it", "action": "Run", "parameters": {"Command": "ls"},
               "MENU": [{"TITLE": "inner"}]}]})");
   EXPECT_EQ(got.MacIconFile, "tray.png");
   EXPECT_TRUE(got.QAMode);
   EXPECT_TRUE(got.ShowSystemInformation);
+  EXPECT_EQ(got.UrgencyWindowMinutes, 30);
+  EXPECT_EQ(MustDecode("{}").UrgencyWindowMinutes, kDefaultUrgencyWindowMinutes);
   EXPECT_EQ(got.ContactDetails, (std::vector<KeyValue>{{"k", "v"}}));
   ASSERT_EQ(got.Menu.size(), 1u);
   EXPECT_EQ(got.Menu[0].Title, "Run it");
