@@ -268,11 +268,7 @@ sleep 0.5
 menu_keys Down Down Return  # System information
 sleep 3
 screenshot 9-system-information
-# Without a window manager nothing gives the window the keyboard: give it, then Escape.
-system_information=$(xdotool search --onlyvisible --name '^System information$' | head -1 || true)
-if [ -n "$system_information" ]; then
-  xdotool windowfocus --sync "$system_information" key Escape
-fi
+xdotool key Escape
 
 if [ "$mode" = virtual ]; then
   tray_log=/opt/Quenlo/log/platform_tellora_tray.log
