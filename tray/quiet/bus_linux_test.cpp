@@ -16,8 +16,6 @@ using testing::PrivateBus;
 using testing::ScopedVariable;
 using testing::StandIn;
 
-constexpr const char* kNoBus = "unix:path=/nonexistent/tellora-test-bus";
-
 constexpr const char* kLockLine =
     "quiet delivery: the session lock (logind LockedHint) cannot be read";
 constexpr const char* kSaverLine =
@@ -64,8 +62,7 @@ const char* LineOf(Flag flag) {
 }
 
 TEST(NoDesktopTest, EverySourceMayInterruptAndIsLoggedOnce) {
-  ScopedVariable system("DBUS_SYSTEM_BUS_ADDRESS", kNoBus);
-  ScopedVariable session("DBUS_SESSION_BUS_ADDRESS", kNoBus);
+  testing::NoBuses noBuses;
   ScopedVariable display("DISPLAY", nullptr);
   tellora::testing::TestLog log;
   auto state = testing::WatchDesktopInto(log.log);

@@ -14,7 +14,6 @@ using testing::ScopedVariable;
 using testing::VirtualDisplay;
 using testing::WindowManagerPart;
 
-constexpr const char* kNoBus = "unix:path=/nonexistent/tellora-test-bus";
 constexpr const char* kLine =
     "quiet delivery: the active window's full-screen state (X11) cannot be read";
 const std::vector<std::string> kFullScreen = {"_NET_WM_STATE_FULLSCREEN"};
@@ -39,8 +38,7 @@ class FullScreenTest : public ::testing::Test {
     answers_.emplace(*state_);
   }
 
-  ScopedVariable system_{"DBUS_SYSTEM_BUS_ADDRESS", kNoBus};
-  ScopedVariable session_{"DBUS_SESSION_BUS_ADDRESS", kNoBus};
+  testing::NoBuses noBuses_;
   VirtualDisplay display_;
   std::optional<ScopedVariable> displayVariable_;
   std::unique_ptr<WindowManagerPart> windowManager_;
@@ -128,8 +126,7 @@ TEST(NoDisplayTest, MayInterruptAndIsLoggedOnce) {
       {":4711", std::string(kLine) + " (cannot connect to the X display :4711 (xcb error "},
   };
   for (const Case& c : cases) {
-    ScopedVariable system("DBUS_SYSTEM_BUS_ADDRESS", kNoBus);
-    ScopedVariable session("DBUS_SESSION_BUS_ADDRESS", kNoBus);
+    testing::NoBuses noBuses;
     ScopedVariable display("DISPLAY", c.display);
     tellora::testing::TestLog log;
     auto state = testing::WatchDesktopInto(log.log);

@@ -16,8 +16,6 @@ namespace {
 using testing::AnswerWatch;
 using testing::ScopedVariable;
 
-constexpr const char* kNoBus = "unix:path=/nonexistent/tellora-test-bus";
-
 constexpr std::string_view kSchemaXml = R"(<schemalist>
   <schema id="org.gnome.desktop.notifications" path="/org/gnome/desktop/notifications/">
     <key name="show-banners" type="b"><default>true</default></key>
@@ -58,8 +56,7 @@ class ShowBanners {
 };
 
 TEST(ShowBannersTest, BannersOffHoldsAndTheWatcherFollowsTheSetting) {
-  ScopedVariable system("DBUS_SYSTEM_BUS_ADDRESS", kNoBus);
-  ScopedVariable session("DBUS_SESSION_BUS_ADDRESS", kNoBus);
+  testing::NoBuses noBuses;
   ScopedVariable display("DISPLAY", nullptr);
   ShowBanners banners;
   banners.Set(false);

@@ -39,6 +39,12 @@ class ScopedVariable {
   std::optional<std::string> old_;
 };
 
+// Both buses pointed at nothing, for as long as it lives: no D-Bus source can be read.
+struct NoBuses {
+  ScopedVariable system{"DBUS_SYSTEM_BUS_ADDRESS", "unix:path=/nonexistent/tellora-test-bus"};
+  ScopedVariable session{"DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/tellora-test-bus"};
+};
+
 // A program started by the test, ended (SIGTERM unless Stop is told otherwise) and reaped when
 // dropped or stopped.
 class Child {
