@@ -114,7 +114,7 @@ cleanup() {
   mkdir -p "$out/logs"
   cp "$scratch"/*.log "$scratch/agent-sim.txt" "$scratch"/agent/log/*.log /opt/Quenlo/log/* \
     "$out/logs/" 2>/dev/null
-  rm -rf "$scratch"
+  rm -rf "$scratch" "${screen_scratch:-/nonexistent}"
   exit "$status"
 }
 trap cleanup EXIT

@@ -12,7 +12,8 @@
 #     shows the badge, and the history lists the held message as unread.
 # Screenshots land in $out.
 
-shots_dir="$here/../screenshots"
+# shellcheck source=../screenshots/screen.sh
+source "$shots_dir/screen.sh"  # find_boxes, click_box
 sim_out="$scratch/agent-sim.txt"
 tray_log=/opt/Quenlo/log/platform_tellora_tray.log
 badge_colour=d93b1e
@@ -27,18 +28,11 @@ tooltip_text() { status_item tooltip "$item_service" "$item_path" 2>/dev/null | 
 tooltip_says() { [[ "$(tooltip_text)" == *"$1"* ]]; }
 
 # Boxes drawn in COLOUR in WINDOW right of and below DX DY (relative to the window), as the screen
-# shows them now: "X Y W H" per box, in screen pixels.
+# shows them now: "X Y W H" per box, in screen pixels (screen.sh's find_boxes).
 boxes_in() {
   local window=$1 colour=$2 dx=$3 dy=$4 min=$5 x y w h
   read -r x y w h < <(window_geometry "$window")
-  import -window root "$scratch/now.png"
-  python3 "$shots_dir/find_colour.py" "$scratch/now.png" "$colour" \
-    --region "$((x + dx)),$((y + dy)),$((w - dx)),$((h - dy))" --min-size "$min"
-}
-click_box() {
-  local x y w h
-  read -r x y w h <<<"$1"
-  xdotool mousemove $((x + w / 2)) $((y + h / 2)) click 1
+  find_boxes "$colour" "$((x + dx)),$((y + dy)),$((w - dx)),$((h - dy))" "$min"
 }
 # Closes a message pop-up with the grey cross at its top right, as a reader does.
 close_popup() {
