@@ -1,9 +1,14 @@
 #include "tray/qt/header_views.h"
 
+#include <QAbstractButton>
 #include <QFontMetrics>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <algorithm>
+
+#include "tray/qt/access/accessible.h"
+#include "tray/qt/access/focus_ring.h"
 
 namespace tellora::tray::qt {
 
@@ -14,6 +19,37 @@ constexpr int kDotSize = 4;
 constexpr int kDotsFromRight = 26;
 constexpr int kDotTops[] = {15, 22, 29};
 constexpr int kTextInset = 60;
+constexpr int kMenuRingInset = 6;
+
+// The keyboard's and the screen reader's way to the "more" dots, laid over them. The header
+// still takes the clicks and draws the dots; this draws only its focus ring, in white, which
+// shows on the blue.
+class HeaderMenuButton : public QAbstractButton {
+ public:
+  explicit HeaderMenuButton(QWidget* parent) : QAbstractButton(parent) {
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    TakeKeyboardFocus(*this);
+    setAccessibleName(QStringLiteral("Menu"));
+  }
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    if (!HasKeyboardFocus(*this)) return;
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(Qt::white, 2));
+    painter.drawRoundedRect(
+        QRectF(rect()).adjusted(kMenuRingInset, kMenuRingInset, -kMenuRingInset, -kMenuRingInset),
+        4, 4);
+  }
+  void keyPressEvent(QKeyEvent* event) override {
+    if (IsPressKey(*event)) {
+      click();
+      return;
+    }
+    QAbstractButton::keyPressEvent(event);
+  }
+};
 
 }  // namespace
 
@@ -34,11 +70,23 @@ void PaintHeaderText(QWidget& widget, const QRect& bounds, const QFont& font, co
 HeaderView::HeaderView(const QFont& font, std::function<void(QPoint)> onMore, QWidget* parent)
     : QWidget(parent), font_(font), onMore_(std::move(onMore)) {
   setMouseTracking(true);  // hover feedback over the "more" square without a button held
+  SetAccessibleRole(*this, QAccessible::Heading);
+  auto* button = new HeaderMenuButton(this);
+  QObject::connect(button, &QAbstractButton::clicked, this, [this] {
+    if (onMore_) onMore_(mapToGlobal(moreRect().center()));
+  });
+  menuButton_ = button;
 }
 
 void HeaderView::setText(const QString& text) {
   text_ = text;
+  setAccessibleName(text);
   update();
+}
+
+void HeaderView::resizeEvent(QResizeEvent* event) {
+  menuButton_->setGeometry(moreRect());
+  QWidget::resizeEvent(event);
 }
 
 QRect HeaderView::moreRect() const {
@@ -87,10 +135,14 @@ void HeaderView::SetHover(bool hover) {
 }
 
 TicketHeaderView::TicketHeaderView(const QFont& font, QWidget* parent)
-    : QWidget(parent), font_(font), text_(QStringLiteral("Create a Ticket")) {}
+    : QWidget(parent), font_(font), text_(QStringLiteral("Create a Ticket")) {
+  SetAccessibleRole(*this, QAccessible::Heading);
+  setAccessibleName(text_);
+}
 
 void TicketHeaderView::setText(const QString& text) {
   text_ = text;
+  setAccessibleName(text);
   update();
 }
 

@@ -1,5 +1,7 @@
 // The blue headers of the history window (with the "more" dots that open the status
-// menu) and of the ticket window.
+// menu) and of the ticket window. Screen readers read a header as a heading with its text;
+// the dots are a menu button "Menu" that keyboard users reach with Tab and press with
+// Enter, Return or Space.
 // Thread-safety: main thread only, like every widget.
 #pragma once
 
@@ -30,16 +32,20 @@ class HeaderView : public QWidget {
   // The 48 × 48 square at the right end that holds the three dots.
   QRect moreRect() const;
   bool hovering() const { return hover_; }
+  // The invisible button over the dots that keyboards and screen readers press.
+  QWidget* menuButton() const { return menuButton_; }
 
  protected:
   void paintEvent(QPaintEvent* event) override;
   void mousePressEvent(QMouseEvent* event) override;
   void mouseMoveEvent(QMouseEvent* event) override;
   void leaveEvent(QEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
 
  private:
   void SetHover(bool hover);
 
+  QWidget* menuButton_;
   QFont font_;
   QString text_;
   bool hover_ = false;

@@ -23,6 +23,11 @@ void HidingWindow::ShowInFront() {
   activateWindow();
 }
 
+void HidingWindow::ShowInFrontWithoutFocus() {
+  show();
+  raise();
+}
+
 void HidingWindow::closeEvent(QCloseEvent* event) {
   event->ignore();
   hide();

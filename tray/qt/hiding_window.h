@@ -24,6 +24,9 @@ class HidingWindow : public QWidget {
   void OnCloseRequest(std::function<void()> onClose) { onClose_ = std::move(onClose); }
   // Shows the window at its position, in front, with the keyboard focus.
   void ShowInFront();
+  // Shows the window at its position, in front, leaving the keyboard focus where it is: the
+  // window needs WA_ShowWithoutActivating set before it is first shown.
+  void ShowInFrontWithoutFocus();
 
  protected:
   void closeEvent(QCloseEvent* event) override;

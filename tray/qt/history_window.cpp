@@ -2,6 +2,8 @@
 
 #include <QToolButton>
 
+#include "tray/qt/access/focus_ring.h"
+
 namespace tellora::tray::qt {
 
 namespace {
@@ -15,9 +17,13 @@ QToolButton* MakeCloseButton(QWidget* header, QWidget* window) {
   close->setText(QStringLiteral("\u00d7"));
   close->setAutoRaise(true);
   close->setCursor(Qt::PointingHandCursor);
-  close->setStyleSheet(
-      QStringLiteral("QToolButton { color: white; border: none; font-size: 20px; }"
-                     "QToolButton:hover { background: rgb(40, 130, 214); }"));
+  close->setAccessibleName(QStringLiteral("Close"));
+  TakeKeyboardFocus(*close);
+  // The focus ring in white: the blue one would not show on the blue header.
+  close->setStyleSheet(QStringLiteral(
+      "QToolButton { color: white; border: none; font-size: 20px; }"
+      "QToolButton:hover { background: rgb(40, 130, 214); }"
+      "QToolButton[keyboardFocus=\"true\"] { border: 2px solid white; border-radius: 4px; }"));
   close->setGeometry(kCloseInset, (kHeaderHeight - kCloseSize) / 2, kCloseSize, kCloseSize);
   QObject::connect(close, &QToolButton::clicked, window, &QWidget::close);
   return close;
@@ -31,7 +37,8 @@ HistoryWindow::HistoryWindow(QSize size, const QFont& headerFont, const HistoryS
   setFixedSize(size);
   header_ = new HeaderView(headerFont, std::move(onMore), this);
   header_->setGeometry(0, 0, size.width(), kHeaderHeight);
-  MakeCloseButton(header_, this);
+  QToolButton* close = MakeCloseButton(header_, this);
+  QWidget::setTabOrder(close, header_->menuButton());  // left to right
 
   const QSize listArea(size.width(), size.height() - kHeaderHeight);
   table_ = new MessageTable(listArea, style, std::move(onReply), this);

@@ -1,10 +1,12 @@
 #include "tray/qt/message_window.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QScreen>
 
+#include "tray/qt/access/accessible.h"
 #include "tray/qt/placement.h"
 
 namespace tellora::tray::qt {
@@ -16,6 +18,11 @@ MessageWindow::MessageWindow(const PopupStyle& style, const QImage& placeholder,
   // Without a compositor there is no shadow: a thin border sets the pop-up apart.
   setStyleSheet(QStringLiteral("#messageWindow { background: white; border: 1px solid #c8c8c8; }"));
   setAttribute(Qt::WA_StyledBackground);
+  setAttribute(Qt::WA_ShowWithoutActivating);
+  SetAccessibleRole(*this, QAccessible::AlertMessage);
+  // A click anywhere in the pop-up gives it the focus, so that the reply field takes what
+  // the user types next even where no window manager moves the focus on a click.
+  qApp->installEventFilter(this);
 
   PopupCallbacks callbacks{
       .read =
@@ -69,10 +76,20 @@ void MessageWindow::ShowNotification(const PopupContent& content) {
 void MessageWindow::ShowView(PopupView* view) {
   if (shown_ != nullptr && shown_ != view) shown_->hide();
   shown_ = view;
+  setAccessibleName(view->titleField()->text());
+  setAccessibleDescription(view->text());
   view->move(0, 0);
   view->show();
   Fit();
-  ShowInFront();
+  ShowInFrontWithoutFocus();
+}
+
+bool MessageWindow::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::MouseButtonPress && !isActiveWindow()) {
+    auto* widget = qobject_cast<QWidget*>(watched);
+    if (widget != nullptr && widget->window() == this) activateWindow();
+  }
+  return HidingWindow::eventFilter(watched, event);
 }
 
 void MessageWindow::Fit() {

@@ -5,6 +5,10 @@
 // The window system's close command (or Escape) reports a read without a known message;
 // the views' own closing (the cross, a chosen warning option) reports through the views.
 //
+// The pop-up appears without taking the keyboard focus from whatever the user is typing in;
+// it takes the focus when clicked. Screen readers see it as an alert named by the title and
+// described by the text, and announce it as it appears.
+//
 // Thread-safety: main thread only, like every widget.
 #pragma once
 
@@ -56,6 +60,7 @@ class MessageWindow : public HidingWindow {
  protected:
   void closeEvent(QCloseEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   void ShowView(PopupView* view);

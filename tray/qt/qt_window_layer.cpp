@@ -5,6 +5,7 @@
 #include <QStringList>
 #include <QTimer>
 
+#include "tray/qt/access/accessible.h"
 #include "tray/qt/fonts_images.h"
 #include "tray/qt/layer_parts.h"
 #include "tray/qt/notifications.h"
@@ -26,7 +27,9 @@ Error Ended() { return Error("window layer: the event loop has ended"); }
 }  // namespace
 
 QtWindowLayer::QtWindowLayer(int argc, char** argv)
-    : parts_(std::make_unique<LayerParts>(argc, argv)) {}
+    : parts_(std::make_unique<LayerParts>(argc, argv)) {
+  InstallAccessibleInterfaces();  // before the first window exists
+}
 
 QtWindowLayer::~QtWindowLayer() = default;
 

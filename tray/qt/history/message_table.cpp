@@ -3,6 +3,7 @@
 #include <QMouseEvent>
 #include <QPalette>
 
+#include "tray/qt/access/accessible.h"
 #include "tray/qt/history/message_table_empty.h"
 #include "tray/qt/history/message_table_item.h"
 #include "tray/qt/history/table_rows.h"
@@ -29,6 +30,8 @@ MessageTable::MessageTable(QSize frame, const HistoryStyle& style, ReplyCallback
   setFocusPolicy(Qt::NoFocus);
   setWidgetResizable(true);
   column_ = new QWidget;
+  SetAccessibleRole(*column_, QAccessible::List);
+  column_->setAccessibleName(QStringLiteral("Messages"));
   layout_ = new QVBoxLayout(column_);
   layout_->setContentsMargins(0, 0, 0, 0);
   layout_->setSpacing(0);

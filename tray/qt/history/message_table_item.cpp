@@ -8,6 +8,7 @@
 #include <QTime>
 #include <algorithm>
 
+#include "tray/qt/access/accessible.h"
 #include "tray/qt/history/date_text.h"
 #include "tray/qt/popup/first_line.h"
 #include "tray/qt/reply/pointer.h"
@@ -86,8 +87,22 @@ MessageTableItem::MessageTableItem(const HistoryMessage& message, const HistoryS
 
   BuildText(message, style);
   BuildReply(message, style, std::move(onReply));
+  SetAccessibleRole(*this, QAccessible::ListItem);
+  setAccessibleName(AccessibleName(date_->text(), firstLine_, message));
   linkRow_->addStretch(1);
   if (warningReply_ != nullptr) linkRow_->addWidget(warningReply_, 0, Qt::AlignVCenter);
+}
+
+QString MessageTableItem::AccessibleName(const QString& date, const QString& firstLine,
+                                         const HistoryMessage& message) {
+  QString state;
+  if (message.replyOn && message.replySent) {
+    state = message.replyText.isEmpty() ? QStringLiteral("replied")
+                                        : QStringLiteral("replied: %1").arg(message.replyText);
+  } else {
+    state = IsUnread(message) ? QStringLiteral("unread") : QStringLiteral("read");
+  }
+  return QStringLiteral("%1, %2, %3").arg(date, firstLine, state);
 }
 
 LinkField* MessageTableItem::MakeLink(const QString& text, const HistoryStyle& style) {

@@ -5,6 +5,9 @@
 // identifier. The text column follows the item's width: the first line is truncated to it,
 // and "Show More" is grey and inert when the whole text fits on that line.
 //
+// Screen readers see the item as a list item named by its date, its first line and its
+// state: "unread", "read" or "replied: " with the answer.
+//
 // Thread-safety: main thread only, like every widget; the callback runs on it.
 #pragma once
 
@@ -45,6 +48,9 @@ class MessageTableItem : public QWidget {
   int dateFieldWidth() const { return dateFieldWidth_; }
   // The width left for the text once icon, date column and paddings are taken.
   int textColumnWidth() const;
+  // What a screen reader reads for the item.
+  static QString AccessibleName(const QString& date, const QString& firstLine,
+                                const HistoryMessage& message);
 
   QLabel* iconView() const { return icon_; }
   ElidedLabel* textField() const { return text_; }

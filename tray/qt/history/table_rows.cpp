@@ -3,12 +3,15 @@
 #include <QFontMetrics>
 #include <QPainter>
 
+#include "tray/qt/access/accessible.h"
+
 namespace tellora::tray::qt {
 
 TableSeparatorView::TableSeparatorView(const QColor& color, QWidget* parent)
     : QWidget(parent), color_(color) {
   setFixedHeight(1);
   setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+  SetAccessibleRole(*this, QAccessible::Separator);
 }
 
 void TableSeparatorView::paintEvent(QPaintEvent*) {
@@ -18,6 +21,7 @@ void TableSeparatorView::paintEvent(QPaintEvent*) {
 
 MessageTableHeader::MessageTableHeader(const QString& text, const QFont& font, QWidget* parent)
     : QLabel(text, parent) {
+  SetAccessibleRole(*this, QAccessible::Heading);
   setTextFormat(Qt::PlainText);
   setTextInteractionFlags(Qt::NoTextInteraction);
   setFont(font);

@@ -25,8 +25,9 @@ class TableSeparatorView : public QWidget {
 };
 
 class MessageTableHeader : public QLabel {
- public:
-  static constexpr int kPadding = 10;
+  Q_OBJECT  // screen readers look the interface up by this class's name
+
+      public : static constexpr int kPadding = 10;
   static constexpr int kLeftInset = 20;
 
   MessageTableHeader(const QString& text, const QFont& font, QWidget* parent = nullptr);

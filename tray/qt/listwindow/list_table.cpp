@@ -24,6 +24,7 @@ void PaintText(QPainter& painter, const QString& text, QRectF cell) {
 ListTable::ListTable(QWidget* parent) : QWidget(parent) {
   setAttribute(Qt::WA_OpaquePaintEvent);
   setFocusPolicy(Qt::NoFocus);
+  SetAccessibleRole(*this, QAccessible::Table);
 }
 
 void ListTable::SetRows(std::vector<ListRow> rows, double nameColumnWidth, double valueColumnWidth,
@@ -50,17 +51,42 @@ void ListTable::paintEvent(QPaintEvent* event) {
   }
 }
 
-void ListTable::PaintRow(QPainter& painter, std::size_t index, double top) const {
+QRectF ListTable::NameCell(std::size_t index, double top) const {
   const ListRow& row = rows_[index];
   const double padding = row.isSectionHeading && index > 0 ? kLaterSectionPadding : 0;
-  const double textTop = top + padding;
-  const double textHeight = row.height - padding;
+  return QRectF(kTextIndent, top + padding, nameColumnWidth_ - kTextIndent, row.height - padding);
+}
+
+QRectF ListTable::ValueCell(std::size_t index, double top) const {
+  const QRectF name = NameCell(index, top);
+  return QRectF(nameColumnWidth_ + kTextIndent, name.top(),
+                width() - nameColumnWidth_ - kTextIndent, name.height());
+}
+
+std::vector<AccessibleItem> ListTable::accessibleItems() const {
+  std::vector<AccessibleItem> items;
+  double top = 0;
+  for (std::size_t i = 0; i < rows_.size(); ++i) {
+    const ListRow& row = rows_[i];
+    const QString name = QString::fromStdString(row.name);
+    if (row.isSectionHeading) {
+      items.push_back({QAccessible::Heading, name, NameCell(i, top).toAlignedRect()});
+    } else {
+      const int label = static_cast<int>(items.size());
+      items.push_back({QAccessible::StaticText, name, NameCell(i, top).toAlignedRect()});
+      items.push_back({QAccessible::StaticText, QString::fromStdString(row.value),
+                       ValueCell(i, top).toAlignedRect(), label});
+    }
+    top += row.height;
+  }
+  return items;
+}
+
+void ListTable::PaintRow(QPainter& painter, std::size_t index, double top) const {
+  const ListRow& row = rows_[index];
   painter.setFont(row.isSectionHeading ? style_.sectionHeadingFont : style_.normalFont);
-  PaintText(painter, QString::fromStdString(row.name),
-            QRectF(kTextIndent, textTop, nameColumnWidth_ - kTextIndent, textHeight));
-  PaintText(painter, QString::fromStdString(row.value),
-            QRectF(nameColumnWidth_ + kTextIndent, textTop,
-                   width() - nameColumnWidth_ - kTextIndent, textHeight));
+  PaintText(painter, QString::fromStdString(row.name), NameCell(index, top));
+  PaintText(painter, QString::fromStdString(row.value), ValueCell(index, top));
   if (row.isSectionHeading) {
     painter.fillRect(
         QRectF(kLineInset, top + row.height - kLineAboveBottom, width() - 2 * kLineInset, 1),

@@ -1,6 +1,7 @@
 // The rows of the information list window, painted as a borderless two-column table
 // ("name", "value"): no header, no grid except a thin line under each section
 // heading, no selection, no editing. Text sits at the top of its row, 30 pixels in.
+// Screen readers see a table whose rows are headings or label/value pairs.
 // Thread-safety: Qt main thread only, like every widget.
 #pragma once
 
@@ -9,11 +10,12 @@
 #include <QWidget>
 #include <vector>
 
+#include "tray/qt/access/accessible.h"
 #include "tray/qt/listwindow/list_layout.h"
 
 namespace tellora::tray::qt {
 
-class ListTable : public QWidget {
+class ListTable : public QWidget, public AccessibleItems {
  public:
   struct Style {
     QFont sectionHeadingFont;
@@ -28,11 +30,16 @@ class ListTable : public QWidget {
   void SetRows(std::vector<ListRow> rows, double nameColumnWidth, double valueColumnWidth,
                Style style);
 
+  // A heading per section row; a label and its value per other row.
+  std::vector<AccessibleItem> accessibleItems() const override;
+
  protected:
   void paintEvent(QPaintEvent* event) override;
 
  private:
   void PaintRow(QPainter& painter, std::size_t index, double top) const;
+  QRectF NameCell(std::size_t index, double top) const;
+  QRectF ValueCell(std::size_t index, double top) const;
 
   std::vector<ListRow> rows_;
   double nameColumnWidth_ = 0;

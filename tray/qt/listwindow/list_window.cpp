@@ -7,6 +7,7 @@
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QShortcut>
 #include <QWidget>
 
 #include "tray/qt/listwindow/list_layout.h"
@@ -68,6 +69,10 @@ ListWindow::Impl::Impl(std::function<void()> onCopy)
   QObject::connect(copy, &QPushButton::clicked, copy, [onCopy = std::move(onCopy)] {
     if (onCopy) onCopy();
   });
+
+  // Escape closes, as in any dialogue.
+  auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), &window);
+  QObject::connect(escape, &QShortcut::activated, &window, &QWidget::close);
 
   table = new ListTable();
   scroller = new QScrollArea(&window);

@@ -1,14 +1,20 @@
 #include "tray/qt/popup/close_button.h"
 
+#include <QKeyEvent>
 #include <QPainter>
 #include <QPen>
+
+#include "tray/qt/access/accessible.h"
+#include "tray/qt/access/focus_ring.h"
 
 namespace tellora::tray::qt {
 
 CloseButton::CloseButton(QWidget* parent) : QAbstractButton(parent) {
-  setText(QStringLiteral("X"));  // for accessibility; never drawn
+  setText(QStringLiteral("X"));  // never drawn
+  setAccessibleName(QStringLiteral("Close"));
   setFixedSize(12, 12);
   setCursor(Qt::ArrowCursor);
+  TakeKeyboardFocus(*this);
 }
 
 void CloseButton::paintEvent(QPaintEvent*) {
@@ -19,6 +25,15 @@ void CloseButton::paintEvent(QPaintEvent*) {
   const int h = height();
   painter.drawLine(0, 0, w - 1, h - 1);
   painter.drawLine(0, w - 1, w - 1, 0);
+  PaintFocusRing(painter, *this, 2);
+}
+
+void CloseButton::keyPressEvent(QKeyEvent* event) {
+  if (IsPressKey(*event)) {
+    click();
+    return;
+  }
+  QAbstractButton::keyPressEvent(event);
 }
 
 }  // namespace tellora::tray::qt

@@ -1,5 +1,6 @@
 // The pop-up's close cross: a 12 by 12 button titled "X" that draws, instead of its title,
-// two grey diagonals 2 pixels wide.
+// two grey diagonals 2 pixels wide. Screen readers hear it as "Close"; keyboard users reach
+// it with Tab and press it with Enter, Return or Space.
 //
 // Thread-safety: main thread only.
 #pragma once
@@ -18,6 +19,7 @@ class CloseButton : public QAbstractButton {
 
  protected:
   void paintEvent(QPaintEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
 };
 
 }  // namespace tellora::tray::qt

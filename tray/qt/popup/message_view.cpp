@@ -9,6 +9,8 @@ MessageView::MessageView(QWidget* window, const PopupStyle& style, PopupCallback
   closeButton_ = new CloseButton;
   QObject::connect(closeButton_, &QAbstractButton::clicked, this, [this] { closeAction(); });
   placeTopRight(closeButton_);
+  // Tab follows the reading order: the cross at the top first, then "more" below it.
+  QWidget::setTabOrder(closeButton_, moreLink());
   if (window == nullptr) {
     closeButton_->hide();
     separator_ = new SeparatorView;
@@ -26,6 +28,7 @@ void MessageView::setReplyOn(const QImage& replyIcon, const QStringList& options
     replyShow_->setText(QStringLiteral("Reply"));
     replyShow_->SetAction([this] { replyShowAction(); });
     grid()->addWidget(replyShow_, kReplyRow, 1, Qt::AlignLeft | Qt::AlignTop);
+    QWidget::setTabOrder(moreLink(), replyShow_);
     setTextGap(kReplyLinkTextGap);
     setBottomGap(kReplyBottomGap);
   } else if (replyShow_->isHidden()) {
@@ -53,6 +56,10 @@ void MessageView::replyShowAction() {
   setBottomGap(0);
   replyField_->show();
   if (withOptions_) replyField_->arrangeOptionViews();
+  // Opened from the keyboard, the focus goes on to the first way to answer, not back to
+  // the start of the window.
+  const bool fromKeyboard = replyShow_ != nullptr && replyShow_->hasFocus();
+  if (fromKeyboard) replyField_->firstControl()->setFocus(Qt::TabFocusReason);
   if (replyShow_ != nullptr) replyShow_->hide();
   notifyRelayout();
 }

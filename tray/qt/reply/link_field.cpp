@@ -1,8 +1,11 @@
 #include "tray/qt/reply/link_field.h"
 
+#include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QPalette>
 
+#include "tray/qt/access/focus_ring.h"
 #include "tray/qt/reply/reply_colors.h"
 
 namespace tellora::tray::qt {
@@ -17,6 +20,8 @@ LinkField::LinkField(QWidget* parent) : LinkField(kSystemBlue, parent) {}
 LinkField::LinkField(const QColor& color, QWidget* parent) : QLabel(parent), color_(color) {
   setTextInteractionFlags(Qt::NoTextInteraction);
   setTextFormat(Qt::PlainText);
+  TakeKeyboardFocus(*this);
+  SetAccessibleRole(*this, QAccessible::Link);
 }
 
 void LinkField::setText(const QString& text) {
@@ -58,6 +63,20 @@ bool LinkField::underlined() const { return font().underline(); }
 
 void LinkField::mousePressEvent(QMouseEvent* event) {
   if (event->button() == Qt::LeftButton) Click();
+}
+
+void LinkField::keyPressEvent(QKeyEvent* event) {
+  if (IsPressKey(*event)) {
+    Click();
+    return;
+  }
+  QLabel::keyPressEvent(event);
+}
+
+void LinkField::paintEvent(QPaintEvent* event) {
+  QLabel::paintEvent(event);
+  QPainter painter(this);
+  PaintFocusRing(painter, *this, 3);
 }
 
 }  // namespace tellora::tray::qt

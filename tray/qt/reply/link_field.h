@@ -1,6 +1,8 @@
 // An underlined link label: its text in the link colour with an underline while
 // enabled, grey without underline while disabled. A click runs its action either way;
-// the action decides what a disabled link means.
+// the action decides what a disabled link means. While enabled it is also reached with Tab
+// and pressed with Enter, Return or Space (drawing the focus ring meanwhile), and screen
+// readers see it as a link named by its text.
 //
 // Thread-safety: main thread only.
 #pragma once
@@ -10,12 +12,16 @@
 #include <QString>
 #include <functional>
 
+#include "tray/qt/access/accessible.h"
+
 namespace tellora::tray::qt {
 
-class LinkField : public QLabel {
- public:
-  // The link colour defaults to the system blue.
-  explicit LinkField(QWidget* parent = nullptr);
+class LinkField : public QLabel, public Pressable {
+  Q_OBJECT  // screen readers look the interface up by this class's name
+
+      public :
+      // The link colour defaults to the system blue.
+      explicit LinkField(QWidget* parent = nullptr);
   explicit LinkField(const QColor& color, QWidget* parent = nullptr);
 
   void SetAction(std::function<void()> action) { action_ = std::move(action); }
@@ -24,6 +30,7 @@ class LinkField : public QLabel {
   void Click() {
     if (action_) action_();
   }
+  void Press() override { Click(); }
   // Shows the text underlined in the link colour and enables the link.
   void setText(const QString& text);
   void setColor(const QColor& color);
@@ -36,6 +43,8 @@ class LinkField : public QLabel {
 
  protected:
   void mousePressEvent(QMouseEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+  void paintEvent(QPaintEvent* event) override;
 
  private:
   void Show(const QColor& color, bool underline);

@@ -5,6 +5,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
+#include "tray/qt/access/announcement_label.h"
 #include "tray/qt/reply/pointer.h"
 #include "tray/qt/reply/reply_colors.h"
 #include "tray/qt/reply/text_limit.h"
@@ -22,6 +23,7 @@ constexpr int kFreshBoxGap = 15;
 constexpr int kSentBoxGap = 10;
 constexpr int kToolTipAfter = 37;
 const QString kReplySent = QStringLiteral("Reply Sent");
+const QString kPlaceholder = QStringLiteral("Send quick reply...");
 
 QWidget* Gap(int height) {
   auto* gap = new QWidget;
@@ -81,7 +83,10 @@ void MessageReply::BuildBox() {
   field_->setAttribute(Qt::WA_MacShowFocusRect, false);
   field_->setStyleSheet(QStringLiteral("QLineEdit { background: transparent; border: none; }"));
   SetTextColor(field_, kReplyTextColor);
-  field_->setPlaceholderText(QStringLiteral("Send quick reply..."));
+  field_->setPlaceholderText(kPlaceholder);
+  field_->setAccessibleName(QStringLiteral("Reply"));
+  field_->setAccessibleDescription(
+      QStringLiteral("%1 At most %2 characters.").arg(kPlaceholder).arg(kReplyMaxLength));
   auto* limit = new CustomTextFieldFormatter(field_);
   limit->setMaximumLength(kReplyMaxLength);
   field_->setValidator(limit);
@@ -129,11 +134,24 @@ MessageReply& MessageReply::addOptions(const QStringList& options, bool bothType
     button->setFont(font_);
     options_.push_back(button);
   }
+  // Tab goes through the options first, as they are drawn above the field.
+  QWidget* previous = nullptr;
+  for (QWidget* next : std::vector<QWidget*>(options_.begin(), options_.end())) {
+    if (previous != nullptr) QWidget::setTabOrder(previous, next);
+    previous = next;
+  }
+  if (previous != nullptr) QWidget::setTabOrder(previous, field_);
+  if (sendButton_ != nullptr) QWidget::setTabOrder(field_, sendButton_);
   optionsView_->show();
   SetGaps(bothTypes ? kOptionsGap : 0, kFreshBoxGap);
   box_->setVisible(bothTypes);
   arrangeOptionViews();
   return *this;
+}
+
+QWidget* MessageReply::firstControl() const {
+  if (!options_.empty()) return options_.front();
+  return field_;
 }
 
 void MessageReply::SetGaps(int afterOptions, int afterBox) {
@@ -192,7 +210,8 @@ void MessageReply::ShowSentBox(const QString& reply) {
     sendButton_->hide();
   }
   if (!sentLabel_) {
-    sentLabel_ = new QLabel(kReplySent, trailing_);
+    // Appearing, it tells a screen reader that the reply went.
+    sentLabel_ = new AnnouncementLabel(kReplySent, trailing_);
     sentLabel_->setFont(font_);
     SetTextColor(sentLabel_, kReplySentGreen);
     trailing_->layout()->addWidget(sentLabel_);

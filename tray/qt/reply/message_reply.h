@@ -1,7 +1,10 @@
 // The reply controls of a message: a one-line field of at most 50 characters with a send
 // button, or rows of option buttons, or both. Sending freezes the view in its sent state
 // ("Reply Sent", the chosen option green, the others grey) and hands the text to the
-// callback once; an empty text is not sent and its border turns red instead.
+// callback once; an empty text is not sent and its border turns red instead. Return in the
+// field sends nothing: Tab leads on to the send button. Screen readers find the field as
+// "Reply" (its placeholder and limit in its description) and hear "Reply Sent" when it
+// appears.
 //
 // Thread-safety: main thread only, like every widget; the callback runs on it.
 #pragma once
@@ -45,6 +48,8 @@ class MessageReply : public QWidget {
   // One option button per text, in order. With `bothTypes` false (every caller's case)
   // the field is hidden and only the options can answer.
   MessageReply& addOptions(const QStringList& options, bool bothTypes);
+  // The first control a keyboard user answers with: the first option, else the field.
+  QWidget* firstControl() const;
   // Lays the option buttons out in rows no wider than the width given to setWidth.
   void arrangeOptionViews();
 

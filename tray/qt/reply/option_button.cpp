@@ -3,10 +3,12 @@
 #include <QEnterEvent>
 #include <QFontMetricsF>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <cmath>
 
+#include "tray/qt/access/focus_ring.h"
 #include "tray/qt/reply/option_rows.h"
 #include "tray/qt/reply/pointer.h"
 #include "tray/qt/reply/reply_colors.h"
@@ -23,6 +25,9 @@ constexpr double kRadius = 5;
 OptionButton::OptionButton(const QString& text, Clicked clicked, QWidget* parent)
     : QWidget(parent), text_(text), clicked_(std::move(clicked)), idle_(kButtonColor) {
   setAttribute(Qt::WA_Hover);
+  TakeKeyboardFocus(*this);
+  SetAccessibleRole(*this, QAccessible::Button);
+  setAccessibleName(text_);
   resize(ButtonSize(false, 0));
 }
 
@@ -47,6 +52,7 @@ void OptionButton::SetSent(bool chosen) {
   invalid_ = false;
   unsetCursor();
   setEnabled(false);
+  if (chosen) setAccessibleDescription(QStringLiteral("Sent"));
   update();
 }
 
@@ -82,10 +88,42 @@ void OptionButton::paintEvent(QPaintEvent*) {
   painter.setFont(font());
   painter.drawText(QRectF(rect()).adjusted(kPadX, kPadY, -kPadX, -kPadY),
                    Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, text_);
+  PaintFocusRing(painter, *this, kRadius);
 }
 
 void OptionButton::mousePressEvent(QMouseEvent* event) {
   if (event->button() == Qt::LeftButton) Click();
+}
+
+void OptionButton::keyPressEvent(QKeyEvent* event) {
+  if (IsPressKey(*event)) {
+    Click();
+    return;
+  }
+  switch (event->key()) {
+    case Qt::Key_Left:
+    case Qt::Key_Up:
+      FocusSibling(-1);
+      return;
+    case Qt::Key_Right:
+    case Qt::Key_Down:
+      FocusSibling(1);
+      return;
+    default:
+      QWidget::keyPressEvent(event);
+  }
+}
+
+void OptionButton::FocusSibling(int step) {
+  if (parentWidget() == nullptr) return;
+  const QList<OptionButton*> options =
+      parentWidget()->findChildren<OptionButton*>(Qt::FindDirectChildrenOnly);
+  for (qsizetype i = options.indexOf(this) + step; i >= 0 && i < options.size(); i += step) {
+    if (options[i]->isEnabled() && options[i]->isVisible()) {
+      options[i]->setFocus(Qt::TabFocusReason);
+      return;
+    }
+  }
 }
 
 void OptionButton::enterEvent(QEnterEvent*) {

@@ -1,5 +1,7 @@
 // One option of a reply: a clickable label with a rounded 1-pixel border, shared by the
-// message reply and the warning pop-up's reply.
+// message reply and the warning pop-up's reply. Keyboard users reach it with Tab, press it
+// with Enter, Return or Space and move between the options with the arrow keys; screen
+// readers see a push button named by its text.
 //
 // Thread-safety: main thread only, like every widget.
 #pragma once
@@ -11,11 +13,12 @@
 #include <functional>
 #include <vector>
 
+#include "tray/qt/access/accessible.h"
 #include "tray/qt/reply/option_rows.h"
 
 namespace tellora::tray::qt {
 
-class OptionButton : public QWidget {
+class OptionButton : public QWidget, public Pressable {
  public:
   using Clicked = std::function<void(OptionButton*)>;
 
@@ -39,14 +42,19 @@ class OptionButton : public QWidget {
   bool hovered() const { return hovered_; }
   // Clicks the button as a mouse press would; false when it is disabled.
   bool Click();
+  void Press() override { Click(); }
 
  protected:
   void paintEvent(QPaintEvent* event) override;
   void mousePressEvent(QMouseEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
   void enterEvent(QEnterEvent* event) override;
   void leaveEvent(QEvent* event) override;
 
  private:
+  // Gives the focus to the enabled option `step` places on among its siblings, if any.
+  void FocusSibling(int step);
+
   QString text_;
   Clicked clicked_;
   QColor idle_;

@@ -1,8 +1,11 @@
 #include "tray/qt/reply/send_button.h"
 
+#include <QKeyEvent>
 #include <QPainter>
 #include <QPainterPath>
 
+#include "tray/qt/access/accessible.h"
+#include "tray/qt/access/focus_ring.h"
 #include "tray/qt/reply/pointer.h"
 #include "tray/qt/reply/reply_colors.h"
 #include "tray/qt/screen_images.h"
@@ -26,7 +29,8 @@ QImage Tinted(const QImage& image, const QColor& color) {
 SendButton::SendButton(QWidget* parent)
     : QAbstractButton(parent), normal_(kButtonColor), hover_(kHoveredButton) {
   setFixedSize(kSide, kSide);
-  setFocusPolicy(Qt::NoFocus);
+  TakeKeyboardFocus(*this);
+  setAccessibleName(QStringLiteral("Send reply"));
 }
 
 void SendButton::SetImage(const QImage& image) {
@@ -46,6 +50,7 @@ void SendButton::paintEvent(QPaintEvent*) {
     const QSizeF size = tinted.deviceIndependentSize();
     painter.drawImage(QPointF((width() - size.width()) / 2, (height() - size.height()) / 2),
                       tinted);
+    PaintFocusRing(painter, *this);
     return;
   }
   QPainterPath arrow;  // stands in when the caller gave no reply icon
@@ -55,6 +60,15 @@ void SendButton::paintEvent(QPaintEvent*) {
   arrow.lineTo(c.x() - 3, c.y() + 7);
   painter.setPen(QPen(tint(), 2.5, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
   painter.drawPath(arrow);
+  PaintFocusRing(painter, *this);
+}
+
+void SendButton::keyPressEvent(QKeyEvent* event) {
+  if (IsPressKey(*event)) {
+    click();
+    return;
+  }
+  QAbstractButton::keyPressEvent(event);
 }
 
 void SendButton::enterEvent(QEnterEvent*) {

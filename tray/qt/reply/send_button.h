@@ -1,5 +1,6 @@
 // The reply's send button: an image drawn as a template in one tint colour, tinted the
-// hover colour with a pointing hand while the mouse is over it.
+// hover colour with a pointing hand while the mouse is over it. Keyboard users reach it with
+// Tab and press it with Enter, Return or Space; screen readers see a button "Send reply".
 //
 // Thread-safety: main thread only.
 #pragma once
@@ -21,6 +22,7 @@ class SendButton : public QAbstractButton {
 
  protected:
   void paintEvent(QPaintEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
   void enterEvent(QEnterEvent* event) override;
   void leaveEvent(QEvent* event) override;
 

@@ -1,8 +1,10 @@
 #include "tray/qt/ticket/ticket_button.h"
 
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 
+#include "tray/qt/access/focus_ring.h"
 #include "tray/qt/reply/pointer.h"
 #include "tray/qt/reply/reply_colors.h"
 
@@ -14,6 +16,7 @@ constexpr int kHeight = 36;
 constexpr int kHorizontalPadding = 30;
 constexpr int kVerticalPadding = 9;
 constexpr qreal kCornerRadius = 5;
+constexpr qreal kFocusInset = 3;
 
 }  // namespace
 
@@ -21,7 +24,13 @@ TicketButton::TicketButton(const QFont& font, std::function<void()> action, QWid
     : QWidget(parent), text_(QStringLiteral("Send")), action_(std::move(action)) {
   setFont(font);
   setFixedSize(kWidth, kHeight);
-  setFocusPolicy(Qt::NoFocus);
+  TakeKeyboardFocus(*this);
+  SetAccessibleRole(*this, QAccessible::Button);
+  setAccessibleName(text_);
+}
+
+void TicketButton::Press() {
+  if (action_) action_();
 }
 
 QColor TicketButton::background() const { return hovered_ ? kHoveredButton : kButtonColor; }
@@ -41,6 +50,21 @@ void TicketButton::paintEvent(QPaintEvent*) {
   const QRect textArea =
       rect().adjusted(kHorizontalPadding, kVerticalPadding, -kHorizontalPadding, -kVerticalPadding);
   painter.drawText(textArea, Qt::AlignCenter | Qt::TextDontClip, text_);
+  if (HasKeyboardFocus(*this)) {  // white: a blue ring would not show on the blue fill
+    painter.setPen(QPen(Qt::white, 1.5));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRoundedRect(
+        QRectF(rect()).adjusted(kFocusInset, kFocusInset, -kFocusInset, -kFocusInset),
+        kCornerRadius - 2, kCornerRadius - 2);
+  }
+}
+
+void TicketButton::keyPressEvent(QKeyEvent* event) {
+  if (IsPressKey(*event)) {
+    Press();
+    return;
+  }
+  QWidget::keyPressEvent(event);
 }
 
 void TicketButton::mousePressEvent(QMouseEvent* event) {
@@ -49,7 +73,7 @@ void TicketButton::mousePressEvent(QMouseEvent* event) {
     return;
   }
   event->accept();
-  if (action_) action_();
+  Press();
 }
 
 void TicketButton::enterEvent(QEnterEvent*) {

@@ -4,6 +4,7 @@
 #include <QPalette>
 #include <utility>
 
+#include "tray/qt/access/announcement_label.h"
 #include "tray/qt/reply/reply_colors.h"
 #include "tray/qt/ticket/ticket_inputs.h"
 
@@ -57,29 +58,37 @@ TicketView::TicketView(const QFont& titleFont, const QFont& textFont, TicketCall
   gridLayout_->setHorizontalSpacing(kColumnSpacing);
   gridLayout_->setColumnStretch(0, 1);
 
-  nameLabel_ = AddLabel(0, QStringLiteral("Name:"));
+  descInput_->setTabChangesFocus(true);
+  phoneCodeInput_->setAccessibleName(QStringLiteral("Phone country code"));
+
+  nameLabel_ = AddLabel(0, QStringLiteral("Name:"), nameInput_, QStringLiteral("Name"));
   AddBox(1, TicketField::kName, nameInput_, kBoxHeight, kBoxVerticalPadding);
   nameError_ = AddError(2, QStringLiteral("please type a name"), Qt::AlignRight);
-  phoneLabel_ = AddLabel(3, QStringLiteral("Phone:"));
+  phoneLabel_ = AddLabel(3, QStringLiteral("Phone:"), phoneInput_, QStringLiteral("Phone number"));
   AddPhoneRow(4);
   phoneCodeError_ =
       AddError(5, QStringLiteral("Please type your phone number country code"), Qt::AlignLeft);
-  emailLabel_ = AddLabel(6, QStringLiteral("Email:"));
+  emailLabel_ = AddLabel(6, QStringLiteral("Email:"), emailInput_, QStringLiteral("Email"));
   AddBox(7, TicketField::kEmail, emailInput_, kBoxHeight, kBoxVerticalPadding);
   emailError_ = AddError(8, QStringLiteral("please type a valid email"), Qt::AlignLeft);
-  ticketSubjectLabel_ = AddLabel(9, QStringLiteral("Ticket Subject:"));
+  ticketSubjectLabel_ = AddLabel(9, QStringLiteral("Ticket Subject:"), ticketSubjectInput_,
+                                 QStringLiteral("Ticket Subject"));
   AddBox(10, TicketField::kSubject, ticketSubjectInput_, kBoxHeight, kBoxVerticalPadding);
   ticketSubjectError_ =
       AddError(11, QStringLiteral("please type a ticket subject"), Qt::AlignRight);
-  descLabel_ = AddLabel(12, QStringLiteral("Description:"));
+  descLabel_ =
+      AddLabel(12, QStringLiteral("Description:"), descInput_, QStringLiteral("Description"));
   AddBox(13, TicketField::kDescription, descInput_, kDescBoxHeight, kDescVerticalPadding);
   descError_ = AddError(14, QStringLiteral("please type a description"), Qt::AlignRight);
   AddSendRow(15);
   gridLayout_->setRowStretch(16, 1);  // spare height stays below the form
 }
 
-QLabel* TicketView::AddLabel(int row, const QString& text) {
+QLabel* TicketView::AddLabel(int row, const QString& text, QWidget* field,
+                             const QString& fieldName) {
   auto* label = new QLabel(text);
+  label->setBuddy(field);
+  field->setAccessibleName(fieldName);
   label->setFont(titleFont_);
   label->setTextInteractionFlags(Qt::NoTextInteraction);
   gridLayout_->addWidget(label, row, 0);
@@ -89,7 +98,8 @@ QLabel* TicketView::AddLabel(int row, const QString& text) {
 // Error labels span the row so that the longest one never pushes the columns apart; they
 // keep their room while hidden so that showing one does not move the form.
 QLabel* TicketView::AddError(int row, const QString& text, Qt::Alignment alignment) {
-  auto* label = new QLabel(text);
+  // Appearing, an error is announced, as a form's error alert is.
+  auto* label = new AnnouncementLabel(text);
   label->setFont(textFont_);
   label->setTextInteractionFlags(Qt::NoTextInteraction);
   label->setAlignment(alignment | Qt::AlignVCenter);
@@ -175,11 +185,35 @@ void TicketView::ClearErrors() {
   for (QLabel* label : {nameError_, phoneCodeError_, emailError_, ticketSubjectError_, descError_})
     label->hide();
   for (FieldBox* box : frames_) box->SetInvalid(false);
+  for (QWidget* input : Inputs()) input->setAccessibleDescription(QString());
+}
+
+std::array<QWidget*, 6> TicketView::Inputs() const {
+  return {nameInput_, phoneCodeInput_, phoneInput_, emailInput_, ticketSubjectInput_, descInput_};
+}
+
+QWidget* TicketView::input(TicketField field) const {
+  switch (field) {
+    case TicketField::kName:
+      return nameInput_;
+    case TicketField::kPhoneCode:
+      return phoneCodeInput_;
+    case TicketField::kPhone:
+      return phoneInput_;
+    case TicketField::kEmail:
+      return emailInput_;
+    case TicketField::kSubject:
+      return ticketSubjectInput_;
+    case TicketField::kDescription:
+      return descInput_;
+  }
+  return nullptr;
 }
 
 void TicketView::ShowError(const TicketError& error) {
   QLabel* label = errorLabel(error.field);
   label->setText(QString::fromUtf8(error.text.data(), static_cast<qsizetype>(error.text.size())));
+  input(error.field)->setAccessibleDescription(label->text());
   label->show();
   frame(error.field)->SetInvalid(true);
 }

@@ -7,6 +7,10 @@
 // The form lays itself out in whatever area it is given (the ticket window gives it the
 // window's width by 602); it starts empty except for "+1" in the country code.
 //
+// Tab goes from field to field down the form and on to "Send" (Tab in the description moves
+// on too; it types no tab). Screen readers find each field by its label's name; an error
+// label is announced as it appears and describes its field while shown.
+//
 // Thread-safety: main thread only, like every widget; the callbacks run on it.
 #pragma once
 
@@ -64,6 +68,8 @@ class TicketView : public QWidget {
   QLabel* descError() const { return descError_; }
   // The error label that reports on `field`.
   QLabel* errorLabel(TicketField field) const;
+  // The input of `field`.
+  QWidget* input(TicketField field) const;
 
   // The frame of `field`: the box around it, or for the two phone inputs their own border.
   FieldBox* frame(TicketField field) const { return frames_[static_cast<int>(field)]; }
@@ -73,12 +79,13 @@ class TicketView : public QWidget {
   QGridLayout* gridLayout() const { return gridLayout_; }
 
  private:
-  QLabel* AddLabel(int row, const QString& text);
+  QLabel* AddLabel(int row, const QString& text, QWidget* field, const QString& fieldName);
   QLabel* AddError(int row, const QString& text, Qt::Alignment alignment);
   void AddBox(int row, TicketField field, QWidget* input, int height, int verticalPadding);
   void AddPhoneRow(int row);
   void AddSendRow(int row);
 
+  std::array<QWidget*, 6> Inputs() const;
   TicketValues Read(bool trimmed) const;
   void ClearErrors();
   void ShowError(const TicketError& error);
