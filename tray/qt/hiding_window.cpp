@@ -3,6 +3,8 @@
 #include <QCloseEvent>
 #include <QKeyEvent>
 
+#include "tray/qt/access/reading_order.h"
+
 namespace tellora::tray::qt {
 
 namespace {
@@ -26,6 +28,15 @@ void HidingWindow::ShowInFront() {
 void HidingWindow::ShowInFrontWithoutFocus() {
   show();
   raise();
+}
+
+bool HidingWindow::focusNextPrevChild(bool next) {
+  return FocusNextInReadingOrder(*this, next) || QWidget::focusNextPrevChild(next);
+}
+
+void HidingWindow::showEvent(QShowEvent* event) {
+  PrepareFirstFocus(*this);
+  QWidget::showEvent(event);
 }
 
 void HidingWindow::closeEvent(QCloseEvent* event) {

@@ -31,6 +31,9 @@ class HidingWindow : public QWidget {
  protected:
   void closeEvent(QCloseEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;  // Escape closes, as in dialogues
+  // Tab and Shift+Tab go through the controls in reading order (access/reading_order.h).
+  bool focusNextPrevChild(bool next) override;
+  void showEvent(QShowEvent* event) override;
 
  private:
   std::function<void()> onClose_;

@@ -37,8 +37,7 @@ HistoryWindow::HistoryWindow(QSize size, const QFont& headerFont, const HistoryS
   setFixedSize(size);
   header_ = new HeaderView(headerFont, std::move(onMore), this);
   header_->setGeometry(0, 0, size.width(), kHeaderHeight);
-  QToolButton* close = MakeCloseButton(header_, this);
-  QWidget::setTabOrder(close, header_->menuButton());  // left to right
+  MakeCloseButton(header_, this);
 
   const QSize listArea(size.width(), size.height() - kHeaderHeight);
   table_ = new MessageTable(listArea, style, std::move(onReply), this);

@@ -7,6 +7,7 @@
 #include <QScreen>
 
 #include "tray/qt/access/accessible.h"
+#include "tray/qt/access/reading_order.h"
 #include "tray/qt/placement.h"
 
 namespace tellora::tray::qt {
@@ -82,6 +83,9 @@ void MessageWindow::ShowView(PopupView* view) {
   view->show();
   Fit();
   ShowInFrontWithoutFocus();
+  // Laid out and shown: the first control of this message, not of an earlier one, takes
+  // the focus when the user comes to the pop-up.
+  PrepareFirstFocus(*this);
 }
 
 bool MessageWindow::eventFilter(QObject* watched, QEvent* event) {

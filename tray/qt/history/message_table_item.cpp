@@ -228,12 +228,15 @@ void MessageTableItem::moreAction() {
 
 void MessageTableItem::replyShowAction() {
   if (replyField_ == nullptr || replyOpen_ || replySent_) return;
+  const bool fromKeyboard = replyShow_ != nullptr && replyShow_->hasFocus();
   replyOpen_ = true;
   AddReplyRow(replyField_);
   replyField_->setWidth(textColumnWidth() + dateFieldWidth_);
   replyField_->show();
   if (withOptions_) replyField_->arrangeOptionViews();
   if (replyShow_ != nullptr) replyShow_->hide();
+  // Opened from the keyboard, the focus goes on to the first way to answer.
+  if (fromKeyboard) replyField_->firstControl()->setFocus(Qt::TabFocusReason);
 }
 
 bool MessageTableItem::mouseDownEvent(const QPoint& windowPoint) {

@@ -9,8 +9,6 @@ MessageView::MessageView(QWidget* window, const PopupStyle& style, PopupCallback
   closeButton_ = new CloseButton;
   QObject::connect(closeButton_, &QAbstractButton::clicked, this, [this] { closeAction(); });
   placeTopRight(closeButton_);
-  // Tab follows the reading order: the cross at the top first, then "more" below it.
-  QWidget::setTabOrder(closeButton_, moreLink());
   if (window == nullptr) {
     closeButton_->hide();
     separator_ = new SeparatorView;
@@ -28,7 +26,6 @@ void MessageView::setReplyOn(const QImage& replyIcon, const QStringList& options
     replyShow_->setText(QStringLiteral("Reply"));
     replyShow_->SetAction([this] { replyShowAction(); });
     grid()->addWidget(replyShow_, kReplyRow, 1, Qt::AlignLeft | Qt::AlignTop);
-    QWidget::setTabOrder(moreLink(), replyShow_);
     setTextGap(kReplyLinkTextGap);
     setBottomGap(kReplyBottomGap);
   } else if (replyShow_->isHidden()) {
@@ -38,6 +35,9 @@ void MessageView::setReplyOn(const QImage& replyIcon, const QStringList& options
 }
 
 void MessageView::replyShowAction() {
+  // Opened from the keyboard, the focus goes on to the first way to answer, not back to
+  // the start of the window.
+  const bool fromKeyboard = replyShow_ != nullptr && replyShow_->hasFocus();
   if (replyField_ != nullptr) {
     stack()->removeWidget(replyField_);
     replyField_->deleteLater();
@@ -56,12 +56,9 @@ void MessageView::replyShowAction() {
   setBottomGap(0);
   replyField_->show();
   if (withOptions_) replyField_->arrangeOptionViews();
-  // Opened from the keyboard, the focus goes on to the first way to answer, not back to
-  // the start of the window.
-  const bool fromKeyboard = replyShow_ != nullptr && replyShow_->hasFocus();
-  if (fromKeyboard) replyField_->firstControl()->setFocus(Qt::TabFocusReason);
   if (replyShow_ != nullptr) replyShow_->hide();
   notifyRelayout();
+  if (fromKeyboard) replyField_->firstControl()->setFocus(Qt::TabFocusReason);
 }
 
 void MessageView::setReplyOff() {

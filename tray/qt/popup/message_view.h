@@ -2,8 +2,7 @@
 // cross and, when the message asks for one, a "Reply" link that opens the reply controls
 // below the grid. The cross reports the message as read and closes the pop-up window; a
 // reply sent from the controls leaves the window open, showing the reply as sent. Without
-// a window the cross is hidden and a black line closes the view at the bottom. Tab goes
-// through the cross, "more", "Reply" and the opened controls in that order.
+// a window the cross is hidden and a black line closes the view at the bottom.
 //
 // Thread-safety: main thread only, like every widget; the callbacks run on it.
 #pragma once

@@ -134,14 +134,6 @@ MessageReply& MessageReply::addOptions(const QStringList& options, bool bothType
     button->setFont(font_);
     options_.push_back(button);
   }
-  // Tab goes through the options first, as they are drawn above the field.
-  QWidget* previous = nullptr;
-  for (QWidget* next : std::vector<QWidget*>(options_.begin(), options_.end())) {
-    if (previous != nullptr) QWidget::setTabOrder(previous, next);
-    previous = next;
-  }
-  if (previous != nullptr) QWidget::setTabOrder(previous, field_);
-  if (sendButton_ != nullptr) QWidget::setTabOrder(field_, sendButton_);
   optionsView_->show();
   SetGaps(bothTypes ? kOptionsGap : 0, kFreshBoxGap);
   box_->setVisible(bothTypes);

@@ -1,0 +1,74 @@
+#include "tray/qt/access/reading_order.h"
+
+#include <QApplication>
+#include <algorithm>
+
+namespace tellora::tray::qt {
+namespace {
+
+struct Placed {
+  QWidget* widget;
+  QRect rect;  // in the window's coordinates
+};
+
+// Visible counts as shown once the window is: the order is also asked for just before.
+bool TakesTab(const QWidget& widget, const QWidget& window) {
+  return (widget.focusPolicy() & Qt::TabFocus) == Qt::TabFocus && widget.isVisibleTo(&window) &&
+         widget.isEnabled() && widget.focusProxy() == nullptr;
+}
+
+}  // namespace
+
+std::vector<QWidget*> ControlsInReadingOrder(const QWidget& window) {
+  std::vector<Placed> placed;
+  for (QWidget* widget : window.findChildren<QWidget*>()) {
+    if (widget->window() != &window || !TakesTab(*widget, window)) continue;
+    placed.push_back({widget, QRect(widget->mapTo(&window, QPoint(0, 0)), widget->size())});
+  }
+  std::stable_sort(placed.begin(), placed.end(),
+                   [](const Placed& a, const Placed& b) { return a.rect.top() < b.rect.top(); });
+  // Lines: a control joins the line above when its middle lies within the line's height.
+  std::vector<std::vector<Placed>> lines;
+  int lineBottom = 0;
+  for (const Placed& p : placed) {
+    if (lines.empty() || p.rect.center().y() > lineBottom) {
+      lines.emplace_back();
+      lineBottom = p.rect.bottom();
+    } else {
+      lineBottom = std::max(lineBottom, p.rect.bottom());
+    }
+    lines.back().push_back(p);
+  }
+  const bool rightToLeft = window.layoutDirection() == Qt::RightToLeft;
+  std::vector<QWidget*> order;
+  for (auto& line : lines) {
+    std::stable_sort(line.begin(), line.end(), [rightToLeft](const Placed& a, const Placed& b) {
+      return rightToLeft ? a.rect.right() > b.rect.right() : a.rect.left() < b.rect.left();
+    });
+    for (const Placed& p : line) order.push_back(p.widget);
+  }
+  return order;
+}
+
+bool FocusNextInReadingOrder(const QWidget& window, bool next) {
+  const std::vector<QWidget*> order = ControlsInReadingOrder(window);
+  if (order.empty()) return false;
+  const auto count = static_cast<std::ptrdiff_t>(order.size());
+  const auto focused = std::find(order.begin(), order.end(), QApplication::focusWidget());
+  std::ptrdiff_t index = next ? 0 : count - 1;
+  if (focused != order.end()) {
+    index = ((focused - order.begin()) + (next ? 1 : -1) + count) % count;
+  }
+  order[static_cast<std::size_t>(index)]->setFocus(next ? Qt::TabFocusReason
+                                                        : Qt::BacktabFocusReason);
+  return true;
+}
+
+void PrepareFirstFocus(const QWidget& window) {
+  const std::vector<QWidget*> order = ControlsInReadingOrder(window);
+  QWidget* current = window.focusWidget();
+  if (current != nullptr && std::find(order.begin(), order.end(), current) != order.end()) return;
+  if (!order.empty()) order.front()->setFocus(Qt::ActiveWindowFocusReason);
+}
+
+}  // namespace tellora::tray::qt
