@@ -229,6 +229,27 @@ TEST_F(AccessibilityTest, HistoryItemsAreListItemsNamedWithTheirStateAndReachedW
   });
 }
 
+TEST_F(AccessibilityTest, HistoryScrollsTheFocusedControlIntoView) {
+  RunWith(layer, events, [&] {
+    layer.clearMessageTable();
+    for (int i = 0; i < 20; ++i) {
+      layer.addMessage(window::HistoryMessage{.text = "Message " + std::to_string(i),
+                                              .date = QDateTime::currentMSecsSinceEpoch(),
+                                              .requireReply = true,
+                                              .messageID = "h" + std::to_string(i),
+                                              .messageType = "message"});
+    }
+    layer.ShowHistoryWindow();
+    HistoryWindow* history = layer.History();
+    Activate(history);
+    // Back from the first control, round to the last item's "Reply Now", far below.
+    EXPECT_THAT(Walk(1, Qt::Key_Backtab), ElementsAre("Reply Now"));
+    QWidget* link = QApplication::focusWidget();
+    QWidget* viewport = history->Table()->viewport();
+    EXPECT_TRUE(viewport->rect().contains(link->mapTo(viewport, link->rect().center())));
+  });
+}
+
 TEST_F(AccessibilityTest, HistoryMenuButtonOpensTheMenuFromTheKeyboard) {
   RunWith(layer, events, [&] {
     layer.addMenuItem(nullptr, "Quit", 1);

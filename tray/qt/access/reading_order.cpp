@@ -1,6 +1,7 @@
 #include "tray/qt/access/reading_order.h"
 
 #include <QApplication>
+#include <QScrollArea>
 #include <algorithm>
 
 namespace tellora::tray::qt {
@@ -59,8 +60,13 @@ bool FocusNextInReadingOrder(const QWidget& window, bool next) {
   if (focused != order.end()) {
     index = ((focused - order.begin()) + (next ? 1 : -1) + count) % count;
   }
-  order[static_cast<std::size_t>(index)]->setFocus(next ? Qt::TabFocusReason
-                                                        : Qt::BacktabFocusReason);
+  QWidget* target = order[static_cast<std::size_t>(index)];
+  target->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+  // A control scrolled out of sight comes into view, wherever the focus came from.
+  for (QWidget* up = target->parentWidget(); up != nullptr && up != &window;
+       up = up->parentWidget()) {
+    if (auto* scroller = qobject_cast<QScrollArea*>(up)) scroller->ensureWidgetVisible(target);
+  }
   return true;
 }
 
