@@ -42,7 +42,7 @@ Result<std::unique_ptr<PluginProcess>> PluginProcess::Start(
 }
 
 PluginProcess::~PluginProcess() {
-  if (!Wait(std::chrono::milliseconds(0))) {
+  if (pid_ > 0 && !Wait(std::chrono::milliseconds(0))) {
     Signal(SIGTERM);
     if (!Wait(std::chrono::seconds(5))) Signal(SIGKILL);
   }
@@ -57,7 +57,8 @@ std::optional<int> PluginProcess::Wait(std::chrono::milliseconds limit) {
 
 void PluginProcess::Signal(int signal) {
   std::lock_guard lock(mutex_);
-  if (!status_) kill(pid_, signal);
+  // A plugin that never started has no pid: kill(-1) would signal every process we may.
+  if (!status_ && pid_ > 0) kill(pid_, signal);
 }
 
 }  // namespace tellora::agentsim
