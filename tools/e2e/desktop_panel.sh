@@ -19,21 +19,30 @@
 # held while a full-screen window is active or the screen saver is on, and shown after
 # (screenshots in BUILD_DIR/e2e/quiet-delivery).
 #
+# With "access" it starts the desktop's accessibility bus before the tray, switched on as a
+# screen reader switches it on, and runs the steps of accessibility.sh once the icon is drawn:
+# the tray read and worked over AT-SPI and with the keyboard alone (screenshots and the trees
+# read from the bus in BUILD_DIR/e2e/accessibility).
+#
 # As in session_launch.sh, everything happens in a private mount namespace and network, for a
 # test user known only there, with logind's records of the session written by hand under a
 # private /run.
-#   tools/e2e/desktop_panel.sh BUILD_DIR [panel|quiet]
+#   tools/e2e/desktop_panel.sh BUILD_DIR [panel|quiet|access]
 # Exits 77 (skipped) when not run as root, without mount namespaces or without the desktop's
 # programs (xvfb, xfce4-panel, xfwm4 or openbox, xdotool, imagemagick, x11-utils, python3-dbus;
-# for "quiet" also wmctrl and python3-gi).
+# for "quiet" also wmctrl, xmessage and python3-gi; for "access" also xmessage, at-spi2-core and
+# python3-pyatspi).
 set -euo pipefail
 
 skip() { echo "desktop_panel: $*; skipped"; exit 77; }
 
 if [ "${1:-}" != "--inside" ]; then
-  build="$(cd "${1:?usage: desktop_panel.sh BUILD_DIR [panel|quiet]}" && pwd)"
+  build="$(cd "${1:?usage: desktop_panel.sh BUILD_DIR [panel|quiet|access]}" && pwd)"
   part="${2:-panel}"
-  case "$part" in panel | quiet) ;; *) echo "desktop_panel: no part $part" >&2; exit 2 ;; esac
+  case "$part" in
+    panel | quiet | access) ;;
+    *) echo "desktop_panel: no part $part" >&2; exit 2 ;;
+  esac
   [ "$(id -u)" -eq 0 ] || skip "needs root"
   unshare -m --propagation private true 2>/dev/null || skip "no mount namespaces here"
   for program in Xvfb xdpyinfo xwininfo xprop dbus-daemon dbus-send xfce4-panel xdotool import \
@@ -49,6 +58,13 @@ if [ "${1:-}" != "--inside" ]; then
     /usr/bin/python3 -c "from gi.repository import GLib" 2>/dev/null ||
       skip "python3-gi is not installed"
   fi
+  if [ "$part" = access ]; then
+    command -v xmessage >/dev/null || skip "xmessage is not installed"
+    for program in /usr/libexec/at-spi-bus-launcher /usr/libexec/at-spi2-registryd; do
+      [ -x "$program" ] || skip "at-spi2-core is not installed (no $program)"
+    done
+    /usr/bin/python3 -c "import pyatspi" 2>/dev/null || skip "python3-pyatspi is not installed"
+  fi
   [ -x "$build/bin/tellora-private-net" ] ||
     { echo "desktop_panel: no $build/bin/tellora-private-net; build first" >&2; exit 1; }
   # A network of its own too: the tray it starts must meet this plugin, no other.
@@ -63,6 +79,7 @@ source "$here/session_frame.sh"
 shots_dir="$here/../screenshots"
 out="$build/e2e/desktop-panel"
 [ "$part" = quiet ] && out="$build/e2e/quiet-delivery"
+[ "$part" = access ] && out="$build/e2e/accessibility"
 rm -rf "$out"
 mkdir -p "$out"
 
@@ -206,8 +223,18 @@ wait_for 60 host_registered || fail "xfce4-panel registered no StatusNotifier ho
 panel_area="$((screen_width / 2)),0,$((screen_width / 2)),40"
 import -window root "$scratch/before.png"
 
+if [ "$part" = access ]; then
+  # shellcheck source=accessibility.sh
+  source "$here/accessibility.sh"
+  # Qt looks for the accessibility bus when the tray starts: it must be there, switched on,
+  # before the plugin starts the tray, as on the desktop of a screen reader's user.
+  start_accessibility_bus
+fi
+
 step "the plugin under the agent simulator, with the tray archive beside it"
-for needed in "$build/bin/tellora-agent-sim" "$build/tellora-tray.zip"; do
+# The simulator must find the plugin: a plugin that cannot start proves nothing.
+for needed in "$build/bin/tellora-agent-sim" "$build/bin/tellora-plugin" \
+  "$build/tellora-tray.zip"; do
   [ -f "$needed" ] || fail "no $needed"
 done
 work="$scratch/agent"
@@ -301,9 +328,37 @@ tray_window_appeared() {
   [ -n "$appeared" ]
 }
 
+# Menus are override-redirect windows straight under the root: `menu_shown` is true once a new
+# one larger than a tooltip is mapped since `mapped_before` (an earlier `mapped`), and sets
+# `menu_window`.
+mapped() { xdotool search --onlyvisible --maxdepth 1 "" 2>/dev/null | sort; }
+mapped_before=""
+menu_window=""
+menu_shown() {
+  local id size best=0
+  menu_window=""
+  for id in $(comm -13 <(echo "$mapped_before") <(mapped)); do
+    size=$(xwininfo -id "$id" 2>/dev/null |
+      awk '/Width:|Height:/ { p = p ? p * $2 : $2 } END { print p + 0 }')
+    [ "$size" -gt "$best" ] && best=$size && menu_window=$id
+  done
+  [ "$best" -ge 10000 ]  # larger than a tooltip: a list of entries
+}
+
+# What the agent received from the plugin, one event a line (tools/demo/received.py); whether
+# the agent heard that message ID was answered ANSWER; a message sent through the simulator.
+sim_out="$scratch/agent-sim.txt"
+received() { python3 "$here/../demo/received.py" "$sim_out" 2>/dev/null; }
+answered() { received | grep -qF "MessageRC  message '$1' answered '$2'"; }
+send() { echo "send-message $*" >&3; }
+
 if [ "$part" = quiet ]; then
   # shellcheck source=quiet_delivery.sh
   source "$here/quiet_delivery.sh"
+  exit 0
+fi
+if [ "$part" = access ]; then
+  accessibility_steps
   exit 0
 fi
 
@@ -349,21 +404,8 @@ history_hidden() { ! tray_windows | grep -qx "$history"; }
 wait_for 10 history_hidden || echo "   (the history window stayed open)"
 
 step "a right click on the icon opens the menu"
-# Menus are override-redirect windows straight under the root; look for a new one.
-mapped() { xdotool search --onlyvisible --maxdepth 1 "" 2>/dev/null | sort; }
 mapped_before=$(mapped || true)
 xdotool mousemove "$icon_x" "$icon_y" click 3
-menu_window=""
-menu_shown() {
-  local id size best=0
-  menu_window=""
-  for id in $(comm -13 <(echo "$mapped_before") <(mapped)); do
-    size=$(xwininfo -id "$id" 2>/dev/null |
-      awk '/Width:|Height:/ { p = p ? p * $2 : $2 } END { print p + 0 }')
-    [ "$size" -gt "$best" ] && best=$size && menu_window=$id
-  done
-  [ "$best" -ge 10000 ]  # larger than a tooltip: a list of entries
-}
 wait_for 30 menu_shown || fail "no menu appeared after a right click on the icon"
 wait_for 30 drawn "$menu_window" || fail "the menu stays blank"
 # The panel draws the exported menu itself (its system-tray plugin runs in a process of its

@@ -14,14 +14,10 @@
 
 # shellcheck source=../screenshots/screen.sh
 source "$shots_dir/screen.sh"  # find_boxes, click_box
-sim_out="$scratch/agent-sim.txt"
 tray_log=/opt/Quenlo/log/platform_tellora_tray.log
 badge_colour=d93b1e
 
 logged() { grep -qF "$1" "$tray_log" 2>/dev/null; }
-received() { python3 "$here/../demo/received.py" "$sim_out" 2>/dev/null; }
-answered() { received | grep -qF "MessageRC  message '$1' answered '$2'"; }
-send() { echo "send-message $*" >&3; }
 
 # The tooltip as the panel reads it, on one line.
 tooltip_text() { status_item tooltip "$item_service" "$item_path" 2>/dev/null | tr '\n' ' '; }
