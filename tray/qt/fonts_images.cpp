@@ -16,16 +16,21 @@ QByteArray Bytes(const std::string& data) {
 
 }  // namespace
 
-window::NativeHandle CreateFont(int size, const std::string& family, bool bold) {
+void SetTextPixelSize(QFont& font, int size, double textScale) {
+  font.setPixelSize(ScaledPixelSize(size, textScale));
+}
+
+window::NativeHandle CreateFont(int size, const std::string& family, bool bold, double textScale) {
   const QString name = QString::fromStdString(family);
   if (!QFontDatabase::families().contains(name, Qt::CaseInsensitive)) return nullptr;
   auto font = std::make_shared<QFont>(name);
-  font->setPixelSize(size);
+  SetTextPixelSize(*font, size, textScale);
   font->setBold(bold);
   return font;
 }
 
-Result<window::NativeHandle> CreateFontFromData(const std::string& fontBytes, int size) {
+Result<window::NativeHandle> CreateFontFromData(const std::string& fontBytes, int size,
+                                                double textScale) {
   const QByteArray data = Bytes(fontBytes);
   const int id = QFontDatabase::addApplicationFontFromData(data);
   if (id < 0) return Fail("font: the data is not a font file Qt can read");
@@ -38,7 +43,7 @@ Result<window::NativeHandle> CreateFontFromData(const std::string& fontBytes, in
   auto font = std::make_shared<QFont>(raw.isValid() && !raw.styleName().isEmpty()
                                           ? QFontDatabase::font(family, raw.styleName(), size)
                                           : QFont(family));
-  font->setPixelSize(size);
+  SetTextPixelSize(*font, size, textScale);
   return window::NativeHandle(std::move(font));
 }
 

@@ -78,6 +78,33 @@ TEST(CreateFontFromData, GivesTheFileFamilyWeightAndTheRequestedSize) {
   }
 }
 
+// Every font is made at the size asked for times the text scale, however it is made.
+TEST(CreateFont, GrowsWithTheTextScale) {
+  const std::string bytes = ReadFile(kRobotoMedium);
+  ASSERT_FALSE(bytes.empty()) << "fonts-roboto-unhinted is needed";
+  struct Case {
+    int size;
+    double scale;
+    int pixels;
+  };
+  const Case cases[] = {{14, 1.0, 14}, {14, 1.5, 21}, {18, 1.5, 27}, {21, 2.0, 42}};
+  for (const Case& c : cases) {
+    window::NativeHandle installed = CreateFont(c.size, "DejaVu Sans", true, c.scale);
+    ASSERT_NE(installed, nullptr);
+    EXPECT_EQ(FontIn(installed).pixelSize(), c.pixels) << c.size << " at " << c.scale;
+    EXPECT_EQ(QFontInfo(FontIn(installed)).pixelSize(), c.pixels) << c.size << " at " << c.scale;
+
+    Result<window::NativeHandle> shipped = CreateFontFromData(bytes, c.size, c.scale);
+    ASSERT_TRUE(shipped.has_value()) << shipped.error().Text();
+    EXPECT_EQ(FontIn(*shipped).pixelSize(), c.pixels) << c.size << " at " << c.scale;
+    EXPECT_EQ(FontIn(*shipped).weight(), QFont::Medium);
+
+    QFont fallback("DejaVu Sans");
+    SetTextPixelSize(fallback, c.size, c.scale);
+    EXPECT_EQ(fallback.pixelSize(), c.pixels) << c.size << " at " << c.scale;
+  }
+}
+
 TEST(CreateFontFromData, DataThatIsNoFontFails) {
   EXPECT_FALSE(CreateFontFromData("not a font at all", 14).has_value());
   EXPECT_FALSE(CreateFontFromData(Png(4, 4), 14).has_value());

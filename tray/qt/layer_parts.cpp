@@ -13,7 +13,8 @@ namespace tellora::tray::qt {
 namespace {
 
 // The fonts record's order, and the size and boldness of each font when the core
-// has none (neither shipped nor installed): the application font at the same size.
+// has none (neither shipped nor installed): the application font at the same size, which
+// grows with the desktop's text scale like the others.
 enum FontIndex {
   kMessageTitle,
   kMessageText,
@@ -47,7 +48,7 @@ constexpr std::array<FallbackFont, 10> kFallbacks{{
 
 QFont FontAt(const window::FontsRecord& fonts, FontIndex index) {
   QFont fallback = QApplication::font();
-  fallback.setPixelSize(kFallbacks[index].pixelSize);
+  SetTextPixelSize(fallback, kFallbacks[index].pixelSize);
   if (kFallbacks[index].medium) fallback.setWeight(QFont::Medium);
   return FontOr(fonts[index], fallback);
 }
