@@ -290,22 +290,31 @@ def history(app, items, hint):
     if not report(bool(lists), f"the history shows a {expected('messages')}"):
         dump("history", *([window] if window else windows))
         return
-    # The core hands the history its messages at its next poll.
-    eventually(lambda: len(children(lists[0])) >= len(items), BOUND)
-    rows = children(lists[0])
+
+    def listed():
+        """The list's children as (role, name), read in one go; None until the list holds a
+        row per message and every row could be read: the core hands the history its messages
+        at its next poll, and the rows read before are gone then."""
+        found = find(window, "messages")
+        rows = [(role(row), name(row)) for row in children(found[0])] if found else []
+        return rows if len(rows) >= len(items) and all(r != "?" for r, _ in rows) else None
+
+    rows = eventually(listed, BOUND)
     dump("history", window)
-    others = [describe(row) for row in rows if not matches(row, "message")]
-    report(bool(rows) and not others, f"the list's children are {expected('message')}s",
-           "besides them: " + ", ".join(others) if others else "it has none")
+    if not report(rows is not None, f"the list holds a row per message, {len(items)}"):
+        return
+    others = [f"{r} {n!r}" for r, n in rows if not fits(r, n, "message")]
+    report(not others, f"the list's children are {expected('message')}s",
+           "besides them: " + ", ".join(others))
+    names = [n for r, n in rows if fits(r, n, "message")]
     for first_line, state in items:
-        row = next((r for r in rows if first_line in name(r)), None)
-        if not report(row is not None, f"an item is named with the first line {first_line!r}",
-                      "names: " + "; ".join(repr(name(r)) for r in rows)):
+        item = next((n for n in names if first_line in n), None)
+        if not report(item is not None, f"an item is named with the first line {first_line!r}",
+                      "names: " + "; ".join(map(repr, names))):
             continue
-        report(bool(DATE_OR_TIME.search(name(row).replace(first_line, ""))),
-               f"the item {first_line!r} names its date or time", repr(name(row)))
-        report(reads_as(name(row), state), f"the item {first_line!r} reads as {state!r}",
-               repr(name(row)))
+        report(bool(DATE_OR_TIME.search(item.replace(first_line, ""))),
+               f"the item {first_line!r} names its date or time", repr(item))
+        report(reads_as(item, state), f"the item {first_line!r} reads as {state!r}", repr(item))
 
 
 def history_tabs(app, hint, most=30):
