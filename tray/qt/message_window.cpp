@@ -120,8 +120,12 @@ void MessageWindow::closeEvent(QCloseEvent* event) {
 
 void MessageWindow::keyPressEvent(QKeyEvent* event) {
   if (event->key() == Qt::Key_Escape) {
-    ReportUnknownRead();
-    hide();
+    if (shown_ == messageView_) {
+      messageView_->closeAction();  // read, as by the cross
+    } else {
+      ReportUnknownRead();
+      hide();
+    }
     return;
   }
   HidingWindow::keyPressEvent(event);

@@ -2,8 +2,10 @@
 // the warning view, both built once at start, shows one of them at a time and fits its
 // height to what the shown view needs (a text expanded, reply controls opened).
 //
-// The window system's close command (or Escape) reports a read without a known message;
-// the views' own closing (the cross, a chosen warning option) reports through the views.
+// The window system's close command reports a read without a known message; the views' own
+// closing (the cross, a chosen warning option) reports through the views. Escape is the
+// keyboard's cross: on a message it reports the read of that message, as the cross does; a
+// warning, which has no cross, it closes as the close command does.
 //
 // The pop-up appears without taking the keyboard focus from whatever the user is typing in;
 // it takes the focus when clicked. Screen readers see it as an alert named by the title and

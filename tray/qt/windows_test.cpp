@@ -268,9 +268,10 @@ TEST_F(LayerTest, MessagePopUpRepliesAndReportsReads) {
     layer.showMessageWindow(Popup("m2", {}));
     EXPECT_TRUE(view->replyLink()->isHidden());
     EXPECT_EQ(view->replyControls(), nullptr);
-    QTest::keyClick(popup, Qt::Key_Escape);  // closed without the cross
+    QTest::keyClick(popup, Qt::Key_Escape);  // the keyboard's cross
     EXPECT_FALSE(popup->isVisible());
-    EXPECT_EQ(events.reads, (std::vector<std::optional<std::string>>{"m1", std::nullopt}));
+    EXPECT_EQ(events.reads, (std::vector<std::optional<std::string>>{"m1", "m2"}));
+    EXPECT_EQ(view->replyControls(), nullptr);
   });
 }
 
@@ -293,6 +294,10 @@ TEST_F(LayerTest, WarningPopUpSendsTheChosenOptionAndCloses) {
     // A warning without reply request after one with options offers nothing to answer.
     layer.showNotificationWindow(Popup("w2", {}));
     EXPECT_EQ(view->optionArea(), nullptr);
+    // Escape closes it, as the window's close command does: no message is known read.
+    QTest::keyClick(popup, Qt::Key_Escape);
+    EXPECT_FALSE(popup->isVisible());
+    EXPECT_EQ(events.reads, (std::vector<std::optional<std::string>>{std::nullopt}));
   });
 }
 
