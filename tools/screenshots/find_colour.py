@@ -6,7 +6,9 @@
 Prints one line "X Y W H" per box (its bounding rectangle in screen pixels), in reading
 order (top to bottom, then left to right). Pixels of the colour, within the tolerance per
 channel, that lie at most --gap pixels apart (6 unless given) belong to one box, so a
-bordered button with rounded corners or an underlined link is one box. Exits with status 1 when no box is found.
+bordered button with rounded corners or an underlined link is one box; a box that lies
+within another (a large label inside its button's border) belongs to that one. Exits with
+status 1 when no box is found.
 
 Reads the picture through ImageMagick's `convert` as a binary PPM, so no imaging module is
 needed.
@@ -72,6 +74,14 @@ def boxes(points, gap):
     return result
 
 
+def outermost(found):
+    """The boxes that lie within no other box."""
+    def inside(a, b):
+        return (a != b and a[0] >= b[0] and a[1] >= b[1] and a[0] + a[2] <= b[0] + b[2]
+                and a[1] + a[3] <= b[1] + b[3])
+    return [a for a in found if not any(inside(a, b) for b in found)]
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("shot")
@@ -88,7 +98,7 @@ def main():
     width, height, pixels = read_ppm(options.shot, region)
     found = matching_pixels(width, height, pixels, colour, options.tolerance)
     dx, dy = (region[0], region[1]) if region else (0, 0)
-    result = [b for b in boxes(found, options.gap) if b[2] >= min_w and b[3] >= min_h]
+    result = [b for b in outermost(boxes(found, options.gap)) if b[2] >= min_w and b[3] >= min_h]
     # Reading order: boxes whose tops lie within a few pixels form one line.
     result.sort(key=lambda b: (b[1] // 8, b[0]))
     text = "".join(f"{x + dx} {y + dy} {w} {h}\n" for x, y, w, h in result)

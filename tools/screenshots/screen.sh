@@ -2,13 +2,17 @@
 # control by the colour it is drawn in, clicking and waiting. Source this file; it needs
 # DISPLAY, ImageMagick's `import`, xdotool and python3.
 #   shot OUT_DIR NAME                 saves OUT_DIR/NAME.png and prints its path
-#   find_boxes COLOUR REGION MINSIZE  prints "X Y W H" per box of that colour (find_colour.py)
-#   wait_boxes SECONDS COLOUR REGION MINSIZE
+#   find_boxes COLOUR REGION MINSIZE [TOLERANCE]
+#                                     prints "X Y W H" per box of that colour (find_colour.py;
+#                                     TOLERANCE per channel, 12 unless given)
+#   wait_boxes SECONDS COLOUR REGION MINSIZE [TOLERANCE]
 #                                     find_boxes, retried until something shows or time is up
 #   click_box "X Y W H" [DX DY]       clicks the box's centre (or the point DX, DY inside it)
 #   click X Y [BUTTON]
 #   start_virtual_desktop            Xvfb (1280x800) with trayer as system-tray host at the top
 #                                     right; sets and exports DISPLAY, adds both pids to `pids`
+#   set_font_dpi DPI                  sets the display's Xft.dpi resource, as a desktop's text
+#                                     scaling does; programs started afterwards read it
 # A `scale` set before (2, say) makes the display and the tray host that many times larger,
 # for a tray run with QT_SCALE_FACTOR at that scale.
 
@@ -23,7 +27,7 @@ shot() {
 find_boxes() {
   import -window root "$screen_scratch/now.png"
   python3 "$screen_here/find_colour.py" "$screen_scratch/now.png" "$1" --region "$2" --min-size "$3" \
-    --gap $((6 * ${scale:-1}))
+    --gap $((6 * ${scale:-1})) --tolerance "${4:-12}"
 }
 
 wait_boxes() {
@@ -61,4 +65,11 @@ start_virtual_desktop() {
   trayer --edge top --align right --widthtype request --height $((32 * ${scale:-1})) --transparent false \
     --tint 0xeeeeee >/dev/null 2>&1 &
   pids+=($!)
+}
+
+# The resource lives on the root window (RESOURCE_MANAGER, as xrdb writes it). The X server
+# clears it when its last client leaves; trayer stays connected for the whole run.
+set_font_dpi() {
+  xprop -root -f RESOURCE_MANAGER 8s -set RESOURCE_MANAGER "$(printf 'Xft.dpi:\t%s' "$1")"
+  xprop -root RESOURCE_MANAGER | grep -q "Xft.dpi:\\\\t$1\""
 }

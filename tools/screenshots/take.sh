@@ -1,19 +1,39 @@
 #!/usr/bin/env bash
 # Drives the real tray on a virtual display against the plugin run by the agent simulator,
-# answers its pop-ups with real clicks and takes screenshots on the way: the status icon,
-# its menu and submenus, the message and warning pop-ups, replies sent, the history with
-# both groups, the ticket form (with an error, then sent), the text window and the system
-# information. At the end it prints what the agent received ("MessageRC" and "Ticket").
+# answers its pop-ups with real clicks and takes screenshots on the way: the message pop-up
+# (short, a long text expanded, with reply options, with the reply field open and sent), the
+# warning, the history with both groups and with a reply opened in it, the status menu, the
+# ticket form (with an error, then sent), the text window and the system information. At the
+# end it prints what the agent received ("MessageRC" and "Ticket").
 #   tools/screenshots/take.sh [BUILD_DIR] [OUT_DIR]
 #   SCALE=2 tools/screenshots/take.sh ...   the same with the tray at a scale factor of 2, on a
 #                                           display twice as large each way
+#   TEXT_SCALE=150 tools/screenshots/take.sh ...
+#                                           the same with the desktop asking for text at 150 %
+#                                           (Xft.dpi 144, as GNOME's text scaling and Xfce's DPI
+#                                           set it); OUT_DIR defaults to
+#                                           BUILD_DIR/screenshots/text-scale-150
+# Qt 6 turns Xft.dpi into a scale factor of the whole window by default (the SCALE case); the
+# text scale runs keep Qt's scaling off (QT_ENABLE_HIGHDPI_SCALING=0), so the DPI reaches the
+# fonts alone: the text grows and the layout does not, which shows what does not make room.
 # Needs the Debian packages xvfb, x11-utils, trayer, xdotool, imagemagick and python3.
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
 private_net=""
 if [ "${1:-}" = "--private-net" ]; then private_net=yes; shift; fi
 build="$(cd "${1:-build}" && pwd)"
-out="$(mkdir -p "${2:-$build/screenshots}" && cd "${2:-$build/screenshots}" && pwd)"
+text_scale="${TEXT_SCALE:-100}"
+if ! [[ "$text_scale" =~ ^[0-9]+$ ]] || [ "$text_scale" -lt 100 ] || [ "$text_scale" -gt 300 ]; then
+  echo "take.sh: TEXT_SCALE is a percentage from 100 to 300" >&2
+  exit 2
+fi
+if [ "$text_scale" != 100 ] && [ "${SCALE:-1}" != 1 ]; then
+  echo "take.sh: SCALE and TEXT_SCALE do not go together" >&2
+  exit 2
+fi
+default_out="$build/screenshots"
+[ "$text_scale" = 100 ] || default_out="$build/screenshots/text-scale-$text_scale"
+out="$(mkdir -p "${2:-$default_out}" && cd "${2:-$default_out}" && pwd)"
 # A network of its own (as root; elsewhere it stops while another plugin holds the port), so
 # that the tray never meets another plugin.
 [ -n "$private_net" ] || exec "$build/bin/tellora-private-net" "$0" --private-net "$build" "$out"
@@ -73,6 +93,12 @@ PY
 step "a virtual display with a system-tray host"
 start_virtual_desktop
 sleep 1
+tray_env=(HOME="$out/home" LANG=en_GB.UTF-8 QT_SCALE_FACTOR="$scale")
+if [ "$text_scale" != 100 ]; then
+  step "the desktop asks for text at $text_scale %"
+  set_font_dpi $((96 * text_scale / 100)) || fail "cannot set Xft.dpi on $DISPLAY"
+  tray_env+=(QT_ENABLE_HIGHDPI_SCALING=0)
+fi
 
 step "the plugin under the agent simulator, fed step by step"
 mkfifo "$screen_scratch/agent"
@@ -82,8 +108,7 @@ exec 3>"$screen_scratch/agent"
 agent() { echo "$*" >&3; }
 
 # A real desktop sets a locale; without one, times of day would show their seconds.
-HOME="$out/home" LANG=en_GB.UTF-8 QT_SCALE_FACTOR="$scale" "$app/Contents/MacOS/tellora-tray" \
-  >"$out/tray-stdout.txt" 2>&1 &
+env "${tray_env[@]}" "$app/Contents/MacOS/tellora-tray" >"$out/tray-stdout.txt" 2>&1 &
 tray=$!
 pids+=($tray)
 
@@ -94,59 +119,101 @@ wait_message_popup >/dev/null || fail "no pop-up"
 shot "$out" 1-popup-message
 close_popup
 
+step "a long message, expanded with \"more\""
+python3 - "$out/long-message.json" <<'PY'
+import datetime, json, sys
+expires = datetime.datetime.now(datetime.timezone.utc) + datetime.timedelta(hours=3)
+text = ("On Saturday from 8:00 to 14:00 the file servers, the mail server and the VPN are "
+        "moved to the new data centre. Save your work and sign out before you leave on Friday.\n"
+        "During the move shared folders and e-mail are unavailable; the help desk answers the "
+        "phone as usual. Laptops taken home keep working offline and catch up on Monday.")
+json.dump({"title": "Planned maintenance this weekend", "icon": "message", "message": text,
+           "messageID": "long-1", "expirationDate": expires.strftime("%Y-%m-%dT%H:%M:%SZ"),
+           "requiresReply": False, "replyOptions": []}, open(sys.argv[1], "w"))
+PY
+agent "send-message --file $out/long-message.json"
+wait_message_popup >/dev/null || fail "no pop-up"
+open_more
+sleep 0.5
+shot "$out" 2-popup-long-expanded
+close_popup
+
 step "a message asking for one of two answers"
 agent "send-message --id ask-1 --icon message --title 'Software update' --text 'Version 2.4 of the office suite is ready to install; it takes about five minutes and closes open documents.' --requires-reply --reply-option 'Install now' --reply-option 'Tonight'"
 wait_message_popup >/dev/null || fail "no pop-up"
 sleep 0.5
-shot "$out" 2-popup-message-with-reply
+shot "$out" 3-popup-message-with-reply
 open_reply
+sleep 0.5
+shot "$out" 4-popup-reply-options
 choose_reply_option 1
 sleep 1
-shot "$out" 3-popup-reply-sent
+shot "$out" 5-popup-reply-sent
 close_popup
 
 step "a warning with three options"
 agent "send-message --id warn-1 --icon warning --title 'Restart required' --text 'Security updates were installed. Please restart to finish.' --requires-reply --reply-option 'Reboot Now' --reply-option 'Delay for 1h' --reply-option 'Decline'"
 wait_warning_options
-shot "$out" 4-popup-warning
+shot "$out" 6-popup-warning
 choose_warning_option 2
 
 step "a message asking for a free-text reply"
 agent "send-message --id ask-2 --icon message --title 'Quick question' --text 'Is the new monitor working?' --requires-reply"
 sleep 2
 open_reply
-send_quick_reply "Yes, all good"
+type_quick_reply "Yes, all good"
+shot "$out" 7-popup-quick-reply-open
+send_typed_reply
 sleep 1
-shot "$out" 5-popup-quick-reply-sent
+shot "$out" 8-popup-quick-reply-sent
 close_popup
 sleep 1
 
-step "the history with both groups"
+step "a question left for later: read with the cross, its reply opened in the history"
+agent "send-message --id ask-3 --icon message --title 'Call back' --text 'May we call you at 3 pm?' --requires-reply --reply-option 'Yes' --reply-option 'Later'"
+wait_message_popup >/dev/null || fail "no pop-up"
+close_popup
+sleep 1
+
+step "the history with both groups, then a reply opened in it"
 open_history
-shot "$out" 6-history
+shot "$out" 9-history
+open_history_reply
+sleep 0.5
+shot "$out" 10-history-reply-open
 xdotool key Escape
 sleep 0.5
 
 step "the ticket form: an error first, then a ticket"
 menu_keys
-shot "$out" 7-menu
+shot "$out" 11-menu
 # Menu order: Contact details, System information, Create Ticket, ...
 xdotool key Down Down Down Return
-send=$(ticket_send_button) || fail "no ticket form"
-click_box "$send"
-shot "$out" 8-ticket-error
-fill_ticket "Ada Lovelace" "5550100" "ada@example.com" "Printer jams" \
-  "The second-floor printer jams on every double-sided page."
-click_box "$send"
+if send=$(ticket_send_button); then
+  click_box "$send"
+  park_pointer
+  shot "$out" 12-ticket-error
+  fill_ticket "Ada Lovelace" "5550100" "ada@example.com" "Printer jams" \
+    "The second-floor printer jams on every double-sided page."
+  park_pointer
+  shot "$out" 13-ticket-filled
+  click_box "$send"
+else
+  # Larger text can push the button out of the form: show the form as it is, and go on.
+  [ "$text_scale" != 100 ] || fail "no ticket form"
+  echo "take.sh: the ticket form shows no Send button" >&2
+  shot "$out" 12-ticket-without-send
+  xdotool key Escape
+fi
 
 step "the text window and the system information"
 menu_keys Down Down Down Down Down Down Return
 sleep 1.5
-shot "$out" 9-text-window
+shot "$out" 14-text-window
 xdotool key Escape
 menu_keys Down Down Return
 sleep 3
-shot "$out" 10-system-information
+shot "$out" 15-system-information
 xdotool key Escape
 
 step "what the agent received"

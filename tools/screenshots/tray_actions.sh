@@ -9,10 +9,14 @@
 # Sizes are those of a scale factor of 1; at `scale` (screen.sh's, 1 unless set) every one
 # of them grows with it.
 
-link=026ccf      # "more" and "Reply"
+link=026ccf      # "more" and "Reply", and the history's header
 button=0063c3    # option buttons, the send arrow and the ticket's Send
 grey=808080      # the close cross
 replybox=cccccc  # the quick-reply box
+title=999999     # the history's dates and its "Reply Now" links
+# The link and button blues lie 12 apart in one channel: buttons are looked for within 6, so
+# that a "more" link pushed down by large text never passes for an option.
+button_tolerance=6
 
 # Pixels on the screen for N pixels of layout.
 px() { echo $(($1 * ${scale:-1})); }
@@ -29,9 +33,10 @@ tray_layout() {
   icon_y=$(px 16)
 }
 
-# Waits for a pop-up with a close cross (a message); prints the cross's box.
+# Waits for a pop-up with a close cross (a message); prints the cross's box. The cross is 12
+# by 12; with the keyboard focus on it, its focus ring covers the ends and leaves 9 by 9.
 wait_message_popup() {
-  wait_boxes "${1:-30}" "$grey" "$cross_area" "$(size 10 10)" | head -1
+  wait_boxes "${1:-30}" "$grey" "$cross_area" "$(size 8 8)" | head -1
 }
 
 close_popup() {
@@ -47,38 +52,70 @@ open_reply() {
   sleep 0.5
   reply_link=$(find_boxes "$link" "$popup" "$(size 20 8)" | sort -k1,1n | head -1)
   click_box "$reply_link"
+  park_pointer  # the options open where the link was
+}
+
+# Moves the pointer off the pop-up: an option under it is drawn in its hover colour, which
+# the option finders do not look for.
+park_pointer() {
+  xdotool mousemove 0 "$(px 400)"
+  sleep 0.2
 }
 
 # After open_reply: clicks the Nth option of the reply controls.
 choose_reply_option() {
   local option
-  wait_boxes 10 "$button" "$below_grid" "$(size 30 20)" >/dev/null || fail "no reply options"
-  option=$(find_boxes "$button" "$below_grid" "$(size 30 20)" | sed -n "${1}p")
+  park_pointer
+  wait_boxes 10 "$button" "$below_grid" "$(size 30 20)" "$button_tolerance" >/dev/null ||
+    fail "no reply options"
+  option=$(find_boxes "$button" "$below_grid" "$(size 30 20)" "$button_tolerance" | sed -n "${1}p")
   [ -n "$option" ] || fail "no option $1"
   click_box "$option"
 }
 
+# Clicks the "more" link of the pop-up on screen (right of a "Reply" link, if any).
+open_more() {
+  local more
+  wait_boxes "${1:-10}" "$link" "$popup" "$(size 20 8)" >/dev/null || fail "no more link"
+  more=$(find_boxes "$link" "$popup" "$(size 20 8)" | sort -k1,1n | tail -1)
+  click_box "$more"
+}
+
+# After open_reply: types TEXT into the quick-reply field (its box is kept in reply_box). The
+# pop-up's own border (c8c8c8) is close to the box's colour: a tolerance of 2 tells them apart.
+type_quick_reply() {
+  reply_box=$(wait_boxes 10 "$replybox" "$below_grid" "$(size 100 30)" 2 | head -1) || fail "no reply box"
+  click_box "$reply_box" "$(px 40)" "$(px 20)"
+  xdotool type --delay 30 "$1"
+}
+
+# After type_quick_reply: clicks the send arrow.
+send_typed_reply() {
+  local send bx by bw bh
+  read -r bx by bw bh <<<"$reply_box"
+  send=$(find_boxes "$button" "$((bx + bw - $(px 60))),$by,$(px 60),$bh" "$(size 8 8)" \
+    "$button_tolerance" | head -1) || fail "no send button"
+  click_box "$send"
+}
+
 # After open_reply: types TEXT into the quick-reply field and clicks the send arrow.
 send_quick_reply() {
-  local box send bx by bw bh
-  box=$(wait_boxes 10 "$replybox" "$below_grid" "$(size 100 30)" | head -1) || fail "no reply box"
-  click_box "$box" "$(px 40)" "$(px 20)"
-  xdotool type --delay 30 "$1"
-  read -r bx by bw bh <<<"$box"
-  send=$(find_boxes "$button" "$((bx + bw - $(px 60))),$by,$(px 60),$bh" "$(size 8 8)" | head -1) || fail "no send button"
-  click_box "$send"
+  type_quick_reply "$1"
+  send_typed_reply
 }
 
 # Waits for a warning's option buttons.
 wait_warning_options() {
-  wait_boxes "${1:-30}" "$button" "$popup" "$(size 30 20)" >/dev/null || fail "no warning options"
+  park_pointer
+  wait_boxes "${1:-30}" "$button" "$popup" "$(size 30 20)" "$button_tolerance" >/dev/null ||
+    fail "no warning options"
   sleep 0.5
 }
 
 # Clicks the Nth option of the warning on screen.
 choose_warning_option() {
   local option
-  option=$(find_boxes "$button" "$popup" "$(size 30 20)" | sed -n "${1}p")
+  option=$(find_boxes "$button" "$popup" "$(size 30 20)" "$button_tolerance" | sed -n "${1}p")
   [ -n "$option" ] || fail "the warning has no option $1"
   click_box "$option"
 }
@@ -96,9 +133,24 @@ open_history() {
   sleep 4  # the core lists the history at its next poll
 }
 
+# With the history open: clicks the "Reply Now" link of the newest message, the last of the
+# first row of links drawn in the title grey in the left half of the list (the dates sit at
+# its right end; "Show More" comes first when the text is cut). Only fully covered pixels
+# count (a tolerance of 4), so the anti-aliased edges of black text never pass for a link.
+open_history_reply() {
+  local header hx hy hw hh reply
+  header=$(find_boxes "$link" "0,0,$screen_width,$(px 200)" "$(size 300 40)" | head -1) || fail "no history header"
+  read -r hx hy hw hh <<<"$header"
+  reply=$(find_boxes "$title" "$((hx + $(px 50))),$((hy + hh)),$((hw / 2)),$(px 600)" \
+    "$(size 20 6)" 4 | awk 'NR == 1 { row = int($2 / 8) } int($2 / 8) == row { last = $0 } END { print last }')
+  [ -n "$reply" ] || fail "no Reply Now link"
+  click_box "$reply"
+}
+
 # With the ticket form open: prints the Send button's box.
 ticket_send_button() {
-  wait_boxes 10 "$button" "$((screen_width / 2 - $(px 300))),$(px 100),$(px 600),$(px 650)" "$(size 80 30)" | tail -1
+  wait_boxes 10 "$button" "$((screen_width / 2 - $(px 300))),$(px 100),$(px 600),$(px 650)" \
+    "$(size 80 30)" "$button_tolerance" | tail -1
 }
 
 # With the ticket form open and the keyboard in its name field: fills every field.
