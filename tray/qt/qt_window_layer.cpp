@@ -6,6 +6,8 @@
 #include <QTimer>
 
 #include "tray/qt/access/accessible.h"
+#include "tray/qt/access/contrast.h"
+#include "tray/qt/desktop_contrast.h"
 #include "tray/qt/fonts_images.h"
 #include "tray/qt/layer_parts.h"
 #include "tray/qt/notifications.h"
@@ -29,6 +31,7 @@ Error Ended() { return Error("window layer: the event loop has ended"); }
 QtWindowLayer::QtWindowLayer(int argc, char** argv)
     : parts_(std::make_unique<LayerParts>(argc, argv)) {
   InstallAccessibleInterfaces();  // before the first window exists
+  SetHighContrast(DesktopAsksForHighContrast());
 }
 
 QtWindowLayer::~QtWindowLayer() = default;

@@ -4,6 +4,7 @@
 #include <QPixmap>
 #include <QVBoxLayout>
 
+#include "tray/qt/access/contrast.h"
 #include "tray/qt/screen_images.h"
 
 namespace tellora::tray::qt {
@@ -39,7 +40,7 @@ MessageTableEmpty::MessageTableEmpty(const QImage& image, const QFont& bigFont,
   text_ = CentredLabel(QStringLiteral("Notifications will show up here."), smallFont);
   QPalette grey = text_->palette();
   for (auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
-    grey.setColor(group, QPalette::WindowText, kGrey);
+    grey.setColor(group, QPalette::WindowText, ForText(kGrey));
   }
   text_->setPalette(grey);
 

@@ -4,6 +4,8 @@
 #include <QPainter>
 #include <cmath>
 
+#include "tray/qt/access/contrast.h"
+
 namespace tellora::tray::qt {
 
 namespace {
@@ -42,7 +44,7 @@ void ListTable::SetRows(std::vector<ListRow> rows, double nameColumnWidth, doubl
 void ListTable::paintEvent(QPaintEvent* event) {
   QPainter painter(this);
   painter.fillRect(event->rect(), palette().base());
-  painter.setPen(style_.color);
+  painter.setPen(ForText(style_.color));
   const QRect dirty = event->rect();
   double top = 0;
   for (std::size_t i = 0; i < rows_.size() && top <= dirty.bottom(); ++i) {

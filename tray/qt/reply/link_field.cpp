@@ -49,7 +49,7 @@ void LinkField::setDisabled() {
 void LinkField::Show(const QColor& color, bool underline) {
   QPalette p = palette();
   for (auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
-    p.setColor(group, QPalette::WindowText, color);
+    p.setColor(group, QPalette::WindowText, ForText(color));
   }
   setPalette(p);
   QFont f = font();

@@ -62,8 +62,8 @@ void OptionButton::MarkInvalid() {
 }
 
 QColor OptionButton::textColor() const {
-  if (sentColor_.isValid()) return sentColor_;
-  return hovered_ ? kHoveredButton : idle_;
+  if (sentColor_.isValid()) return ForText(sentColor_);
+  return ForText(hovered_ ? kHoveredButton : idle_);
 }
 
 QColor OptionButton::borderColor() const { return invalid_ ? kInvalidRed : textColor(); }

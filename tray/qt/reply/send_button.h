@@ -9,6 +9,8 @@
 #include <QColor>
 #include <QImage>
 
+#include "tray/qt/access/contrast.h"
+
 namespace tellora::tray::qt {
 
 class SendButton : public QAbstractButton {
@@ -18,7 +20,7 @@ class SendButton : public QAbstractButton {
   // The image is scaled to 22 by 19 and only its alpha is used; a null image draws a
   // plain forward arrow.
   void SetImage(const QImage& image);
-  QColor tint() const { return hovered_ ? hover_ : normal_; }
+  QColor tint() const { return ForText(hovered_ ? hover_ : normal_); }
 
  protected:
   void paintEvent(QPaintEvent* event) override;

@@ -33,7 +33,10 @@ void TicketButton::Press() {
   if (action_) action_();
 }
 
-QColor TicketButton::background() const { return hovered_ ? kHoveredButton : kButtonColor; }
+// White text on it: in high contrast the fill darkens as a text colour would.
+QColor TicketButton::background() const {
+  return ForText(hovered_ ? kHoveredButton : kButtonColor);
+}
 
 void TicketButton::paintEvent(QPaintEvent*) {
   if (hovered_ && !PointerIsOver(*this)) {  // moved away by a layout, not by the pointer

@@ -1,5 +1,6 @@
 #include "tray/qt/ticket/ticket_inputs.h"
 
+#include "tray/qt/access/contrast.h"
 #include "tray/qt/reply/text_limit.h"
 
 namespace tellora::tray::qt {
@@ -8,7 +9,7 @@ namespace {
 void SetInputColours(QWidget* widget) {
   QPalette palette = widget->palette();
   for (auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
-    palette.setColor(group, QPalette::Text, kTicketInputGrey);
+    palette.setColor(group, QPalette::Text, ForText(kTicketInputGrey));
     palette.setColor(group, QPalette::Base, Qt::transparent);
   }
   widget->setPalette(palette);

@@ -104,7 +104,7 @@ QLabel* TicketView::AddError(int row, const QString& text, Qt::Alignment alignme
   label->setTextInteractionFlags(Qt::NoTextInteraction);
   label->setAlignment(alignment | Qt::AlignVCenter);
   QPalette palette = label->palette();
-  palette.setColor(QPalette::WindowText, kInvalidRed);
+  palette.setColor(QPalette::WindowText, ForText(kInvalidRed));
   label->setPalette(palette);
   QSizePolicy policy = label->sizePolicy();
   policy.setRetainSizeWhenHidden(true);
