@@ -102,6 +102,7 @@ TEST_F(AccessibilityTest, PopUpIsAnAlertNamedByItsTitleThatLeavesTheFocusWhereIt
     EXPECT_EQ(alert->text(QAccessible::Name), "Disk space");
     EXPECT_EQ(alert->text(QAccessible::Description),
               "The disk is almost full.\nDelete old downloads?");
+    EXPECT_NE(Find(alert, QAccessible::Graphic, "Message"), nullptr);
     EXPECT_NE(Find(alert, QAccessible::Button, "Close"), nullptr);
     EXPECT_NE(Find(alert, QAccessible::Link, "more"), nullptr);
 
@@ -207,17 +208,19 @@ TEST_F(AccessibilityTest, HistoryItemsAreListItemsNamedWithTheirStateAndReachedW
     HistoryWindow* history = layer.History();
     QAccessibleInterface* list = Find(Accessible(history), QAccessible::List, "Messages");
     ASSERT_NE(list, nullptr);
+    EXPECT_EQ(Accessible(history)->role(), QAccessible::Window);
+    // The messages alone: the group headers and lines between rows are left out, so that a
+    // screen reader says "3 items" for 3 messages.
     std::vector<QString> items;
     for (int i = 0; i < list->childCount(); ++i) {
-      if (list->child(i)->role() == QAccessible::ListItem)
-        items.push_back(list->child(i)->text(QAccessible::Name));
+      EXPECT_EQ(list->child(i)->role(), QAccessible::ListItem) << i;
+      items.push_back(list->child(i)->text(QAccessible::Name));
     }
     const auto* first = static_cast<MessageTableItem*>(history->Table()->rowWidget(2));
     const QString time = first->dateField()->text();
     EXPECT_THAT(items, ElementsAre(time + ", Restart tonight?, unread",
                                    time + ", Printer fixed, replied: Thanks",
                                    time + ", Office closed Friday, read"));
-    EXPECT_NE(Find(list, QAccessible::Heading, "Today (3)"), nullptr);
 
     Activate(history);
     EXPECT_EQ(FocusName(), "Close");
@@ -279,6 +282,7 @@ TEST_F(AccessibilityTest, TicketFieldsAreNamedByTheirLabelsAndErrorsAreAnnounced
     EXPECT_THAT(Walk(1, Qt::Key_Backtab), ElementsAre("Description"));
 
     QAccessibleInterface* form = Accessible(ticket);
+    EXPECT_EQ(form->role(), QAccessible::Dialog);
     QAccessibleInterface* name = Find(form, QAccessible::EditableText, "Name");
     ASSERT_NE(name, nullptr);
     EXPECT_NE(Find(form, QAccessible::Heading, "Create a Ticket"), nullptr);
@@ -307,7 +311,7 @@ TEST_F(AccessibilityTest, SystemInformationRowsAreLabelValuePairsAndEscapeCloses
     QAccessibleInterface* table = nullptr;
     std::function<void(QAccessibleInterface*)> findTable = [&](QAccessibleInterface* node) {
       for (int i = 0; i < node->childCount() && table == nullptr; ++i) {
-        if (node->child(i)->role() == QAccessible::Table)
+        if (node->child(i)->role() == QAccessible::Grouping)
           table = node->child(i);
         else
           findTable(node->child(i));

@@ -3,6 +3,7 @@
 #include <QCloseEvent>
 #include <QKeyEvent>
 
+#include "tray/qt/access/accessible.h"
 #include "tray/qt/access/reading_order.h"
 
 namespace tellora::tray::qt {
@@ -17,7 +18,11 @@ Qt::WindowFlags FlagsOf(WindowKind kind) {
 
 }  // namespace
 
-HidingWindow::HidingWindow(WindowKind kind) : QWidget(nullptr, FlagsOf(kind)) {}
+HidingWindow::HidingWindow(WindowKind kind) : QWidget(nullptr, FlagsOf(kind)) {
+  // A window, not the anonymous pane a plain widget is, so that its title is announced.
+  SetAccessibleRole(*this,
+                    kind == WindowKind::kDialogue ? QAccessible::Dialog : QAccessible::Window);
+}
 
 void HidingWindow::ShowInFront() {
   show();

@@ -54,6 +54,7 @@ MessageWindow::MessageWindow(const PopupStyle& style, const QImage& placeholder,
 void MessageWindow::ShowMessage(const PopupContent& content) {
   MessageView* view = messageView_;
   view->setIcon(content.icon);
+  view->iconView()->setAccessibleName(QStringLiteral("Message"));
   view->setText(content.text);
   view->setTitle(content.title);
   view->setMessageID(content.messageID);
@@ -66,6 +67,7 @@ void MessageWindow::ShowMessage(const PopupContent& content) {
 void MessageWindow::ShowNotification(const PopupContent& content) {
   NotificationView* view = notificationView_;
   view->setIcon(content.icon);
+  view->iconView()->setAccessibleName(QStringLiteral("Warning"));
   view->setText(content.text);
   view->setTitle(content.title);
   // Options of an earlier warning must not answer this one.

@@ -11,6 +11,7 @@ namespace tellora::tray::qt {
 namespace {
 
 constexpr char kRoleProperty[] = "tellora_accessible_role";
+constexpr char kHiddenProperty[] = "tellora_accessible_hidden";
 
 // One painted item as a screen reader's object; its parent is the widget's interface.
 class ItemInterface : public QAccessibleInterface {
@@ -78,20 +79,24 @@ class CustomWidgetInterface : public QAccessibleWidget {
 
   int childCount() const override {
     Refresh();
-    return QAccessibleWidget::childCount() + static_cast<int>(itemIds_.size());
+    return static_cast<int>(ShownChildren().size() + itemIds_.size());
   }
   QAccessibleInterface* child(int index) const override {
-    const int widgets = QAccessibleWidget::childCount();
-    if (index < widgets) return QAccessibleWidget::child(index);
+    if (index < 0) return nullptr;
+    const std::vector<QAccessibleInterface*> shown = ShownChildren();
+    if (static_cast<std::size_t>(index) < shown.size()) return shown[index];
     Refresh();
-    const auto item = static_cast<std::size_t>(index - widgets);
+    const auto item = static_cast<std::size_t>(index) - shown.size();
     return item < itemIds_.size() ? QAccessible::accessibleInterface(itemIds_[item]) : nullptr;
   }
   int indexOfChild(const QAccessibleInterface* child) const override {
+    const std::vector<QAccessibleInterface*> shown = ShownChildren();
+    const auto widget = std::find(shown.begin(), shown.end(), child);
+    if (widget != shown.end()) return static_cast<int>(widget - shown.begin());
     const auto it = std::find(itemIds_.begin(), itemIds_.end(),
                               QAccessible::uniqueId(const_cast<QAccessibleInterface*>(child)));
-    if (it == itemIds_.end()) return QAccessibleWidget::indexOfChild(child);
-    return QAccessibleWidget::childCount() + static_cast<int>(it - itemIds_.begin());
+    if (it == itemIds_.end()) return -1;
+    return static_cast<int>(shown.size()) + static_cast<int>(it - itemIds_.begin());
   }
 
   QStringList actionNames() const override {
@@ -109,6 +114,19 @@ class CustomWidgetInterface : public QAccessibleWidget {
 
  private:
   Pressable* pressable() const { return dynamic_cast<Pressable*>(widget()); }
+
+  // The child widgets' interfaces, less those hidden from screen readers.
+  std::vector<QAccessibleInterface*> ShownChildren() const {
+    std::vector<QAccessibleInterface*> shown;
+    for (int i = 0; i < QAccessibleWidget::childCount(); ++i) {
+      QAccessibleInterface* child = QAccessibleWidget::child(i);
+      if (child == nullptr) continue;
+      const QObject* object = child->object();
+      if (object != nullptr && object->property(kHiddenProperty).toBool()) continue;
+      shown.push_back(child);
+    }
+    return shown;
+  }
 
   // Rebuilds the item children when what the widget paints has changed.
   void Refresh() const {
@@ -150,6 +168,8 @@ QAccessibleInterface* CustomWidgetFactory(const QString&, QObject* object) {
 void SetAccessibleRole(QWidget& widget, QAccessible::Role role) {
   widget.setProperty(kRoleProperty, static_cast<int>(role));
 }
+
+void HideFromScreenReaders(QWidget& widget) { widget.setProperty(kHiddenProperty, true); }
 
 void InstallAccessibleInterfaces() {
   static const bool installed = [] {

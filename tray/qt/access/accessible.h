@@ -47,6 +47,10 @@ class AccessibleItems {
 // is found first by class name otherwise.
 void SetAccessibleRole(QWidget& widget, QAccessible::Role role);
 
+// Leaves `widget` out of its parent's children as screen readers see them: decoration such
+// as a separator line. The parent must have a role from SetAccessibleRole.
+void HideFromScreenReaders(QWidget& widget);
+
 // Installs the interfaces behind SetAccessibleRole; once is enough, more calls do nothing.
 void InstallAccessibleInterfaces();
 

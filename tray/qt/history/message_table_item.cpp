@@ -71,6 +71,7 @@ MessageTableItem::MessageTableItem(const HistoryMessage& message, const HistoryS
   icon_ = new QLabel;
   icon_->setFixedSize(kIconColumn, kIconHeight);
   icon_->setAlignment(Qt::AlignHCenter | Qt::AlignBottom);
+  icon_->setAccessibleName(warning_ ? QStringLiteral("Warning") : QStringLiteral("Message"));
   if (!message.icon.isNull()) {
     icon_->setPixmap(
         QPixmap::fromImage(ScaledForScreen(message.icon, QSize(kIconSize, kIconSize))));

@@ -11,7 +11,7 @@ TableSeparatorView::TableSeparatorView(const QColor& color, QWidget* parent)
     : QWidget(parent), color_(color) {
   setFixedHeight(1);
   setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
-  SetAccessibleRole(*this, QAccessible::Separator);
+  HideFromScreenReaders(*this);  // a line between rows: nothing to read
 }
 
 void TableSeparatorView::paintEvent(QPaintEvent*) {
@@ -21,7 +21,8 @@ void TableSeparatorView::paintEvent(QPaintEvent*) {
 
 MessageTableHeader::MessageTableHeader(const QString& text, const QFont& font, QWidget* parent)
     : QLabel(text, parent) {
-  SetAccessibleRole(*this, QAccessible::Heading);
+  // The list reads as its messages alone ("list, 3 items"); each item's name says when.
+  HideFromScreenReaders(*this);
   setTextFormat(Qt::PlainText);
   setTextInteractionFlags(Qt::NoTextInteraction);
   setFont(font);

@@ -25,8 +25,6 @@ class TableSeparatorView : public QWidget {
 };
 
 class MessageTableHeader : public QLabel {
-  Q_OBJECT  // screen readers look the interface up by this class's name
-
       public : static constexpr int kPadding = 10;
   static constexpr int kLeftInset = 20;
 

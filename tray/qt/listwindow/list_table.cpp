@@ -26,7 +26,8 @@ void PaintText(QPainter& painter, const QString& text, QRectF cell) {
 ListTable::ListTable(QWidget* parent) : QWidget(parent) {
   setAttribute(Qt::WA_OpaquePaintEvent);
   setFocusPolicy(Qt::NoFocus);
-  SetAccessibleRole(*this, QAccessible::Table);
+  // A group of label/value pairs: no table a screen reader could walk cell by cell.
+  SetAccessibleRole(*this, QAccessible::Grouping);
 }
 
 void ListTable::SetRows(std::vector<ListRow> rows, double nameColumnWidth, double valueColumnWidth,

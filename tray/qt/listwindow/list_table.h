@@ -1,7 +1,7 @@
 // The rows of the information list window, painted as a borderless two-column table
 // ("name", "value"): no header, no grid except a thin line under each section
 // heading, no selection, no editing. Text sits at the top of its row, 30 pixels in.
-// Screen readers see a table whose rows are headings or label/value pairs.
+// Screen readers see a group of headings and label/value pairs.
 // Thread-safety: Qt main thread only, like every widget.
 #pragma once
 

@@ -10,6 +10,7 @@
 #include <QShortcut>
 #include <QWidget>
 
+#include "tray/qt/access/accessible.h"
 #include "tray/qt/listwindow/list_layout.h"
 #include "tray/qt/listwindow/list_table.h"
 
@@ -59,6 +60,7 @@ ListWindow::Impl::Impl(std::function<void()> onCopy)
                           Qt::WindowCloseButtonHint | Qt::WindowStaysOnTopHint) {
   // Closing only hides the window (no delete-on-close), so the next Show reuses it.
   window.setAttribute(Qt::WA_ShowWithoutActivating);
+  SetAccessibleRole(window, QAccessible::Dialog);
   window.resize(kInitialSize, kInitialSize);
 
   heading = new QLabel(&window);

@@ -2,9 +2,13 @@
 
 #include <QPainter>
 
+#include "tray/qt/access/accessible.h"
+
 namespace tellora::tray::qt {
 
-IconView::IconView(QWidget* parent) : QWidget(parent) {}
+IconView::IconView(QWidget* parent) : QWidget(parent) {
+  SetAccessibleRole(*this, QAccessible::Graphic);  // named by the window: "Message", "Warning"
+}
 
 void IconView::setImage(const QImage& image) {
   image_ = image;
