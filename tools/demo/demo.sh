@@ -268,7 +268,14 @@ sleep 0.5
 menu_keys Down Down Return  # System information
 sleep 3
 screenshot 9-system-information
-xdotool key Escape
+# It opens without taking the keyboard from the user, and without a window manager nothing
+# gives it the keyboard: give it, then Escape closes it.
+system_information=$(xdotool search --onlyvisible --name '^System information$' | head -1 || true)
+if [ -n "$system_information" ]; then
+  xdotool windowfocus --sync "$system_information" key Escape
+  closed() { ! xdotool search --onlyvisible --name '^System information$' >/dev/null 2>&1; }
+  wait_for 10 closed || fail "Escape did not close the system information"
+fi
 
 if [ "$mode" = virtual ]; then
   tray_log=/opt/Quenlo/log/platform_tellora_tray.log
