@@ -166,6 +166,8 @@ TEST_F(AccessibilityTest, QuickReplyIsReachedFromTheFieldToTheSendButton) {
     EXPECT_THAT(Walk(1), ElementsAre("Send reply"));
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
     EXPECT_THAT(events.replies, ElementsAre(Pair("m1", "On my way")));
+    EXPECT_EQ(field->text(QAccessible::Description), "Sent");
+    EXPECT_EQ(field->text(QAccessible::Value), "On my way");
   });
 }
 

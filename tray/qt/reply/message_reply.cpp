@@ -194,6 +194,7 @@ void MessageReply::ShowSentBox(const QString& reply) {
   field_->setEnabled(false);
   field_->setFocusPolicy(Qt::NoFocus);
   field_->setText(reply.isEmpty() ? kReplySent : reply);
+  field_->setAccessibleDescription(QStringLiteral("Sent"));  // no longer a field to type in
   field_->setCursorPosition(0);  // show the start of a long reply
   field_->show();
   if (reply.size() > kToolTipAfter) field_->setToolTip(reply);
