@@ -25,7 +25,8 @@ class TableSeparatorView : public QWidget {
 };
 
 class MessageTableHeader : public QLabel {
-      public : static constexpr int kPadding = 10;
+ public:
+  static constexpr int kPadding = 10;
   static constexpr int kLeftInset = 20;
 
   MessageTableHeader(const QString& text, const QFont& font, QWidget* parent = nullptr);

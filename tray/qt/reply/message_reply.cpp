@@ -1,5 +1,6 @@
 #include "tray/qt/reply/message_reply.h"
 
+#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QPalette>
 #include <QVBoxLayout>
@@ -14,6 +15,7 @@ namespace tellora::tray::qt {
 namespace {
 
 constexpr int kBoxHeight = 40;
+constexpr int kBoxTextMargin = 6;  // above and below the reply's line, at the least
 constexpr int kBoxPadding = 13;
 constexpr int kSendColumn = 40;
 constexpr int kSentColumn = 65;
@@ -106,6 +108,8 @@ void MessageReply::setReplyIcon(const QImage& image) {
 
 void MessageReply::setReplyFont(const QFont& font) {
   font_ = font;
+  // A larger desktop text size must not fill the box to its edges.
+  box_->setFixedHeight(std::max(kBoxHeight, QFontMetrics(font).height() + 2 * kBoxTextMargin));
   field_->setFont(font);
   if (sentLabel_) sentLabel_->setFont(font);
   for (OptionButton* button : options_) button->setFont(font);
@@ -195,7 +199,7 @@ void MessageReply::ShowSentBox(const QString& reply) {
   field_->setFocusPolicy(Qt::NoFocus);
   field_->setText(reply.isEmpty() ? kReplySent : reply);
   field_->setAccessibleDescription(QStringLiteral("Sent"));  // no longer a field to type in
-  field_->setCursorPosition(0);  // show the start of a long reply
+  field_->setCursorPosition(0);                              // show the start of a long reply
   field_->show();
   if (reply.size() > kToolTipAfter) field_->setToolTip(reply);
   if (sendButton_) {
