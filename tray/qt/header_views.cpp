@@ -14,10 +14,12 @@ namespace tellora::tray::qt {
 
 namespace {
 
-constexpr int kMoreSize = 48;
+constexpr int kMoreWidth = 48;
 constexpr int kDotSize = 4;
 constexpr int kDotsFromRight = 26;
-constexpr int kDotTops[] = {15, 22, 29};
+constexpr int kDotStep = 7;
+constexpr int kDotCount = 3;
+constexpr int kTitleMargin = 6;  // above and below the title, at the least
 constexpr int kTextInset = 60;
 constexpr int kMenuRingInset = 6;
 
@@ -52,6 +54,10 @@ class HeaderMenuButton : public QAbstractButton {
 };
 
 }  // namespace
+
+int HeaderHeight(const QFont& font) {
+  return std::max(kHeaderHeight, QFontMetrics(font).height() + 2 * kTitleMargin);
+}
 
 void PaintHeaderText(QWidget& widget, const QRect& bounds, const QFont& font, const QString& text) {
   QPainter painter(&widget);
@@ -89,9 +95,7 @@ void HeaderView::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);
 }
 
-QRect HeaderView::moreRect() const {
-  return QRect(width() - kMoreSize, height() - kMoreSize, kMoreSize, kMoreSize);
-}
+QRect HeaderView::moreRect() const { return QRect(width() - kMoreWidth, 0, kMoreWidth, height()); }
 
 void HeaderView::paintEvent(QPaintEvent*) {
   {
@@ -104,14 +108,17 @@ void HeaderView::paintEvent(QPaintEvent*) {
   painter.setRenderHint(QPainter::Antialiasing);
   painter.setPen(Qt::NoPen);
   painter.setBrush(Qt::white);
-  for (int top : kDotTops) {
-    painter.drawEllipse(QRect(width() - kDotsFromRight, top, kDotSize, kDotSize));
+  const int dotsHeight = (kDotCount - 1) * kDotStep + kDotSize;
+  const int firstTop = (height() - dotsHeight) / 2;
+  for (int dot = 0; dot < kDotCount; ++dot) {
+    painter.drawEllipse(
+        QRect(width() - kDotsFromRight, firstTop + dot * kDotStep, kDotSize, kDotSize));
   }
 }
 
 void HeaderView::mousePressEvent(QMouseEvent* event) {
   const int x = event->position().toPoint().x();
-  if (x > width() - kMoreSize && x <= width() && onMore_) {
+  if (x > width() - kMoreWidth && x <= width() && onMore_) {
     onMore_(event->globalPosition().toPoint());
     return;
   }

@@ -19,6 +19,10 @@ inline constexpr int kHeaderHeight = 48;
 inline const QColor kHeaderColor{2, 108, 207};
 inline const QColor kHeaderHoverColor{40, 130, 214};
 
+// The height of a header titled in `font`: 48, or more when a larger desktop text size would
+// leave the title no margin above and below.
+int HeaderHeight(const QFont& font);
+
 // Paints `text` in white, centred in `bounds`, cut to at most `bounds` width − 60.
 void PaintHeaderText(QWidget& widget, const QRect& bounds, const QFont& font, const QString& text);
 
@@ -29,7 +33,8 @@ class HeaderView : public QWidget {
 
   void setText(const QString& text);
   QString text() const { return text_; }
-  // The 48 × 48 square at the right end that holds the three dots.
+  // The 48-pixel-wide strip at the right end, as high as the header, that holds the three
+  // dots (centred in it).
   QRect moreRect() const;
   bool hovering() const { return hover_; }
   // The invisible button over the dots that keyboards and screen readers press.

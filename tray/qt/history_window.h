@@ -1,5 +1,6 @@
-// The message history window: a 48-pixel blue header with the tray's title and the
-// "more" dots (which open the status menu), above the scrolling list of messages.
+// The message history window: a blue header with the close cross, the tray's title and the
+// "more" dots (which open the status menu), above the scrolling list of messages. The header
+// is 48 pixels high, more when a larger desktop text size needs it (the list gives way).
 // Frameless, always on top, hidden instead of closed.
 //
 // Thread-safety: main thread only, like every widget.

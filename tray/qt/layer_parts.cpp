@@ -7,6 +7,7 @@
 
 #include "tray/qt/fonts_images.h"
 #include "tray/qt/placement.h"
+#include "tray/qt/text_scale.h"
 
 namespace tellora::tray::qt {
 
@@ -109,7 +110,8 @@ void LayerParts::BuildWindows() {
                               .titleColor = colorFromInteger(settings.titleColor),
                               .textFont = FontAt(fonts, kMessageText),
                               .linkFont = FontAt(fonts, kMessageLink),
-                              .replyFont = FontAt(fonts, kReplyText)};
+                              .replyFont = FontAt(fonts, kReplyText),
+                              .textScale = DesktopTextScale()};
   message = std::make_unique<MessageWindow>(popupStyle, ImageOf(settings.messageImage),
                                             std::move(messageEvents));
   ticket = std::make_unique<TicketWindow>(

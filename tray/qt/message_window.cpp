@@ -100,13 +100,13 @@ bool MessageWindow::eventFilter(QObject* watched, QEvent* event) {
 
 void MessageWindow::Fit() {
   if (shown_ == nullptr) return;
-  QSize size = shown_->fittingSize();
+  const QRect available = QGuiApplication::primaryScreen()->availableGeometry();
+  QSize size = shown_->fittingSize(PopupMaxHeight(available));
   if (size.height() <= 0) size.setHeight(shown_->sizeHint().height());
   const int width = width_ > 0 ? width_ : size.width();
   shown_->resize(width, size.height());
   setFixedSize(width, size.height());
-  QScreen* screen = QGuiApplication::primaryScreen();
-  move(PopupOrigin(screen->availableGeometry(), width));
+  move(PopupOrigin(available, width));
 }
 
 void MessageWindow::ReportUnknownRead() {

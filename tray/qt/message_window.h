@@ -1,6 +1,8 @@
 // The message pop-up window at the top right of the screen. It hosts the message view and
 // the warning view, both built once at start, shows one of them at a time and fits its
-// height to what the shown view needs (a text expanded, reply controls opened).
+// height to what the shown view needs (a text expanded, reply controls opened), but never
+// past the screen's available area less 10 pixels above and below: an expanded text too long
+// for that scrolls.
 //
 // The window system's close command reports a read without a known message; the views' own
 // closing (the cross, a chosen warning option) reports through the views. Escape is the

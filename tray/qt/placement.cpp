@@ -44,6 +44,10 @@ QPoint PopupOrigin(const QRect& available, int width) {
   return QPoint(RightEnd(available) - width, available.y() + kPopupTopGap);
 }
 
+int PopupMaxHeight(const QRect& available) {
+  return std::max(0, available.height() - 2 * kPopupTopGap);
+}
+
 QPoint CentredOrigin(const QRect& available, QSize size) {
   return QPoint(available.x() + (available.width() - size.width()) / 2,
                 available.y() + (available.height() - size.height()) / 2);

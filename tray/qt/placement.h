@@ -25,6 +25,9 @@ QRect IconStandIn(const QRect& icon, QPoint pointer, const QRect& screen, const 
 // The message pop-up's top-left corner: flush with the available area's right edge,
 // 10 pixels below its top.
 QPoint PopupOrigin(const QRect& available, int width);
+// The message pop-up's greatest height: the available area's, less 10 pixels above the pop-up
+// and as many below it.
+int PopupMaxHeight(const QRect& available);
 
 // A window of `size` centred on the available area.
 QPoint CentredOrigin(const QRect& available, QSize size);

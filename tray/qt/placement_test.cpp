@@ -79,6 +79,19 @@ TEST(PopupOrigin, RightEdgeAndTenBelowTheTop) {
   EXPECT_EQ(PopupOrigin(QRect(100, 32, 1000, 700), 450), QPoint(650, 42));
 }
 
+TEST(PopupMaxHeight, TenPixelsFreeAboveAndBelow) {
+  struct Case {
+    QRect available;
+    int expected;
+  };
+  const Case cases[] = {
+      {QRect(0, 0, 1280, 800), 780},
+      {QRect(100, 32, 1000, 700), 680},
+      {QRect(0, 0, 800, 15), 0},  // less than the gaps: nothing, not a negative height
+  };
+  for (const Case& c : cases) EXPECT_EQ(PopupMaxHeight(c.available), c.expected) << c.expected;
+}
+
 TEST(CentredOrigin, CentresOnTheAvailableArea) {
   EXPECT_EQ(CentredOrigin(QRect(0, 0, 1280, 800), QSize(450, 650)), QPoint(415, 75));
   EXPECT_EQ(CentredOrigin(QRect(0, 32, 1280, 768), QSize(200, 200)), QPoint(540, 316));

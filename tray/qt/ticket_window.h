@@ -1,10 +1,13 @@
 // The ticket window: the "Create a Ticket" header above the ticket form. Hidden instead of
 // closed; every CreateTicket shows a fresh, empty form with the keyboard in its first field.
+// The window is 650 high, taller when a larger desktop text size makes the form need more,
+// but never taller than the screen's available area: the form then scrolls under the header.
 //
 // Thread-safety: main thread only, like every widget.
 #pragma once
 
 #include <QFont>
+#include <QScrollArea>
 #include <functional>
 
 #include "tray/qt/header_views.h"
@@ -38,14 +41,19 @@ class TicketWindow : public HidingWindow {
 
   TicketHeaderView* Header() const { return header_; }
   TicketView* Form() const { return form_; }
+  // What holds the form below the header.
+  QScrollArea* FormArea() const { return formArea_; }
 
  private:
   void ReplaceForm();
+  // Sizes the window for the header and the whole form, within the screen's available area.
+  void FitToForm();
 
   int width_;
   TicketFonts fonts_;
   TicketEvents events_;
   TicketHeaderView* header_;
+  QScrollArea* formArea_;
   TicketView* form_ = nullptr;
 };
 

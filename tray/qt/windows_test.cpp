@@ -5,6 +5,8 @@
 #include <QBuffer>
 #include <QClipboard>
 #include <QDateTime>
+#include <QFontInfo>
+#include <QFontMetrics>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPushButton>
@@ -13,6 +15,9 @@
 #include <QSystemTrayIcon>
 #include <QToolButton>
 #include <QtTest/QTest>
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
 
 #include "tray/listview/listview.h"
 #include "tray/qt/history/message_table_item.h"
@@ -20,6 +25,7 @@
 #include "tray/qt/layer_test_support.h"
 #include "tray/qt/message_window.h"
 #include "tray/qt/notifications.h"
+#include "tray/qt/placement.h"
 #include "tray/qt/status_badge.h"
 #include "tray/qt/text_window.h"
 #include "tray/qt/ticket_window.h"
@@ -213,7 +219,8 @@ TEST_F(LayerTest, TicketWindowHasItsHeaderAndAFreshFormEachTime) {
     QPointer<QWidget> first = ticket->Form();
     layer.createTicket();
     EXPECT_TRUE(ticket->isVisible());
-    EXPECT_EQ(ticket->Form()->geometry(), QRect(0, 48, 450, 602));
+    EXPECT_EQ(QRect(ticket->Form()->mapTo(ticket, QPoint(0, 0)), ticket->Form()->size()),
+              QRect(0, 48, 450, 602));
     EXPECT_NE(ticket->Form(), first.data());
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(first.isNull());  // the old form is gone
@@ -421,6 +428,161 @@ TEST_F(LayerTest, CopyInTheListWindowPutsTheShownListOnTheClipboard) {
 TEST_F(LayerTest, ClipboardTakesText) {
   layer.setClipboardText("IP 10.0.0.1\n");
   EXPECT_EQ(QGuiApplication::clipboard()->text(), "IP 10.0.0.1\n");
+}
+
+// Fonts as the tray makes them when the desktop asks for text `scale` times the usual size.
+QFont ScaledFont(int usualPixels, double scale, QFont::Weight weight = QFont::Normal) {
+  QFont font(QStringLiteral("Roboto"));
+  font.setPixelSize(static_cast<int>(std::lround(usualPixels * scale)));
+  font.setWeight(weight);
+  return font;
+}
+
+const double kTextScales[] = {1.0, 1.5, 2.0, 3.0};
+
+// Whether `widget` is wholly in sight in the scrolling `area`.
+bool ShownIn(const QScrollArea* area, const QWidget* widget) {
+  const QWidget* viewport = area->viewport();
+  return viewport->rect().contains(QRect(widget->mapTo(viewport, QPoint(0, 0)), widget->size()));
+}
+
+// The window takes the header and the whole form, up to the screen's available height; past
+// it the form scrolls, every part of it within reach: Tab brings "Send" into view, and
+// Shift+Tab each field with its label.
+TEST(TicketWindowTextScale, TakesWhatTheFormNeedsAndScrollsPastTheScreen) {
+  for (const double scale : kTextScales) {
+    SCOPED_TRACE(scale);
+    const TicketFonts fonts{ScaledFont(21, scale, QFont::Medium),
+                            ScaledFont(18, scale, QFont::Medium), ScaledFont(14, scale)};
+    TicketWindow window(450, fonts, TicketEvents{});
+    window.CreateTicket();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    TicketView* form = window.Form();
+    QScrollArea* area = window.FormArea();
+
+    const int header = std::max(48, QFontMetrics(fonts.header).height() + 2 * 6);
+    const int wanted = header + std::max(602, form->heightForWidth(450));
+    const int frame = window.frameGeometry().height() - window.height();
+    EXPECT_EQ(window.height(), std::min(wanted, Available().height() - frame));
+    EXPECT_TRUE(Available().contains(window.frameGeometry()));
+    EXPECT_EQ(window.Header()->geometry(), QRect(0, 0, 450, header));
+    EXPECT_EQ(area->geometry(), QRect(0, header, 450, window.height() - header));
+    EXPECT_GE(form->height(), form->heightForWidth(form->width()));  // never squeezed
+    EXPECT_EQ(form->width(), area->viewport()->width());             // nor cut at the side
+    QScrollBar* bar = area->verticalScrollBar();
+    EXPECT_EQ(bar->maximum(), form->height() - area->viewport()->height());
+    EXPECT_EQ(bar->maximum() > 0, wanted > Available().height());
+
+    // Down to the description: it comes into view with its label and its frame.
+    form->nameInput()->setFocus(Qt::TabFocusReason);
+    for (int i = 0; i < 5; ++i) QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), form->descInput());
+    EXPECT_TRUE(ShownIn(area, form->descLabel()));
+    EXPECT_TRUE(ShownIn(area, form->frame(TicketField::kDescription)));
+    QTest::keyClick(form->descInput(), Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), form->sendButton());
+    const QWidget* send = form->sendButton();
+    EXPECT_TRUE(ShownIn(area, send));
+    // Back up to the first field, which comes into view with its label.
+    for (int i = 0; i < 6; ++i) QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+    ASSERT_EQ(QApplication::focusWidget(), form->nameInput());
+    EXPECT_TRUE(ShownIn(area, form->frame(TicketField::kName)));
+    EXPECT_TRUE(ShownIn(area, form->nameLabel()));
+    window.hide();
+  }
+}
+
+// The header grows with its title; the cross follows the title's size, and the cross and the
+// dots stay centred in it, while the list gives way below.
+TEST(HistoryHeaderTextScale, GrowsWithItsTitleWithTheCrossAndDotsCentred) {
+  for (const double scale : kTextScales) {
+    SCOPED_TRACE(scale);
+    const QFont font = ScaledFont(21, scale, QFont::Medium);
+    HistoryWindow window(QSize(450, 570), font,
+                         HistoryStyle{.textFont = ScaledFont(18, scale),
+                                      .linkFont = ScaledFont(12, scale),
+                                      .replyFont = ScaledFont(14, scale),
+                                      .titleColor = QColor(153, 153, 153)},
+                         nullptr, nullptr);
+    window.SetTitle("Tellora Support");
+    window.show();
+    QApplication::processEvents();
+    HeaderView* header = window.Header();
+    const int h = std::max(48, QFontMetrics(font).height() + 2 * 6);
+    EXPECT_EQ(header->geometry(), QRect(0, 0, 450, h));
+    EXPECT_EQ(window.Table()->geometry(), QRect(0, h, 450, 570 - h));
+    EXPECT_EQ(header->moreRect(), QRect(450 - 48, 0, 48, h));
+
+    auto* cross = header->findChild<QToolButton*>();
+    ASSERT_NE(cross, nullptr);
+    EXPECT_EQ(QFontInfo(cross->font()).pixelSize(), std::max(20, font.pixelSize() * 20 / 21));
+    EXPECT_GE(cross->height(), QFontMetrics(cross->font()).height());
+    EXPECT_LE(std::abs(cross->y() - (h - cross->geometry().bottom() - 1)), 1);
+
+    const QImage image = header->grab().toImage();
+    const QColor blue(2, 108, 207);
+    const int x = 450 - 25;
+    EXPECT_EQ(image.pixelColor(x, h / 2 - 12), blue);
+    EXPECT_EQ(image.pixelColor(x, h / 2 - 7), QColor(Qt::white));  // top dot
+    EXPECT_EQ(image.pixelColor(x, h / 2), QColor(Qt::white));      // middle dot
+    EXPECT_EQ(image.pixelColor(x, h / 2 + 7), QColor(Qt::white));  // bottom dot
+    EXPECT_EQ(image.pixelColor(x, h / 2 + 12), blue);
+  }
+}
+
+// However long the expanded text and however large the fonts, the pop-up keeps to the screen:
+// the text scrolls to its last line, the reply link stays in the window, and the next message
+// is measured afresh.
+TEST(MessageWindowTextScale, LongExpandedTextScrollsWithinTheScreen) {
+  for (const double scale : kTextScales) {
+    SCOPED_TRACE(scale);
+    const PopupStyle style{.width = 450,
+                           .titleFont = ScaledFont(18, scale, QFont::Medium),
+                           .titleColor = QColor(153, 153, 153),
+                           .textFont = ScaledFont(14, scale),
+                           .linkFont = ScaledFont(14, scale),
+                           .replyFont = ScaledFont(14, scale),
+                           .textScale = scale};
+    MessageWindow window(style, QImage(), MessageWindowEvents{});
+    PopupContent longMessage;
+    longMessage.title = "Planned maintenance this weekend";
+    longMessage.text =
+        QStringLiteral("The file servers move to the new data centre. ").repeated(60) +
+        QStringLiteral("\nLaptops taken home keep working offline.");
+    longMessage.requireReply = true;
+    longMessage.messageID = "m1";
+    window.ShowMessage(longMessage);
+    MessageView* view = window.messageView();
+    view->moreAction();
+    QApplication::processEvents();
+    const int longHeight = window.height();
+
+    EXPECT_LE(window.height(), PopupMaxHeight(Available()));
+    EXPECT_TRUE(Available().contains(window.geometry()));
+    const QWidget* link = view->replyLink();
+    EXPECT_TRUE(window.rect().contains(QRect(link->mapTo(&window, QPoint(0, 0)), link->size())));
+    TextScroller* scroller = view->textScroller();
+    CollapsibleText* text = view->textField();
+    EXPECT_GE(text->height(), text->heightForWidth(text->width()));  // no line cut off
+    QScrollBar* bar = scroller->verticalScrollBar();
+    EXPECT_GT(bar->maximum(), 0);
+    EXPECT_EQ(bar->maximum(), text->height() - scroller->viewport()->height());
+    EXPECT_EQ(scroller->viewport()->height() % text->fontMetrics().lineSpacing(), 0)
+        << "whole lines until scrolled";
+    EXPECT_TRUE(scroller->focusPolicy() & Qt::TabFocus);  // the keyboard scrolls it too
+
+    PopupContent shortMessage;
+    shortMessage.title = "Hello";
+    shortMessage.text = "Short";
+    shortMessage.messageID = "m2";
+    window.ShowMessage(shortMessage);
+    QApplication::processEvents();
+    EXPECT_EQ(scroller->heightLimit(), 0);
+    EXPECT_EQ(scroller->verticalScrollBar()->maximum(), 0);
+    EXPECT_EQ(scroller->focusPolicy(), Qt::NoFocus);
+    EXPECT_LT(window.height(), longHeight);
+    window.hide();
+  }
 }
 
 TEST(NotificationBody, SubtitleOnItsOwnLineAboveTheMessage) {

@@ -1,6 +1,7 @@
 #include "tray/qt/access/reading_order.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QScrollArea>
 #include <algorithm>
 
@@ -16,6 +17,31 @@ struct Placed {
 bool TakesTab(const QWidget& widget, const QWidget& window) {
   return (widget.focusPolicy() & Qt::TabFocus) == Qt::TabFocus && widget.isVisibleTo(&window) &&
          widget.isEnabled() && widget.focusProxy() == nullptr;
+}
+
+// The label under `root` whose buddy `control` is, if any.
+QLabel* LabelOf(const QWidget& root, const QWidget& control) {
+  for (QLabel* label : root.findChildren<QLabel*>()) {
+    if (label->buddy() == &control) return label;
+  }
+  return nullptr;
+}
+
+// Below a field, the frame drawn around it.
+constexpr int kFrameRoom = 12;
+
+// Scrolls `control` into sight in `scroller`, and with it the label that names it (a field
+// is no use without) when the two fit together.
+void ShowInScroller(QScrollArea& scroller, QWidget& control) {
+  scroller.ensureWidgetVisible(&control);
+  const QWidget* content = scroller.widget();
+  const QLabel* label = content != nullptr ? LabelOf(*content, control) : nullptr;
+  if (label == nullptr) return;
+  const QRect both = QRect(control.mapTo(content, QPoint(0, 0)), control.size()) |
+                     QRect(label->mapTo(content, QPoint(0, 0)), label->size());
+  if (both.height() + kFrameRoom > scroller.viewport()->height()) return;
+  scroller.ensureVisible(both.center().x(), both.bottom(), 0, kFrameRoom);
+  scroller.ensureVisible(both.center().x(), both.top(), 0, 1);
 }
 
 }  // namespace
@@ -65,7 +91,7 @@ bool FocusNextInReadingOrder(const QWidget& window, bool next) {
   // A control scrolled out of sight comes into view, wherever the focus came from.
   for (QWidget* up = target->parentWidget(); up != nullptr && up != &window;
        up = up->parentWidget()) {
-    if (auto* scroller = qobject_cast<QScrollArea*>(up)) scroller->ensureWidgetVisible(target);
+    if (auto* scroller = qobject_cast<QScrollArea*>(up)) ShowInScroller(*scroller, *target);
   }
   return true;
 }

@@ -18,8 +18,8 @@ namespace tellora::tray::qt {
 std::vector<QWidget*> ControlsInReadingOrder(const QWidget& window);
 
 // Gives the focus to the control after (or, with `next` false, before) the focused one,
-// round the end, and scrolls it into view; true when one took it. For a window's
-// focusNextPrevChild.
+// round the end, and scrolls it into view with the label it is the buddy of; true when one
+// took it. For a window's focusNextPrevChild.
 bool FocusNextInReadingOrder(const QWidget& window, bool next);
 
 // Makes the first control the one that takes the focus when the window is activated,

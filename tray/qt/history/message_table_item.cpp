@@ -168,8 +168,11 @@ void MessageTableItem::BuildReply(const HistoryMessage& message, const HistorySt
     warningReply_->setFont(style.replyFont);
     warningReply_->setReplyFont(style.replyFont);
     warningReply_->setMessageID(message.messageID);
-    replyFieldWidth_ =
-        QFontMetrics(style.replyFont).horizontalAdvance(message.replyText) + kLinkAllowance;
+    // The allowance holds the icon beside the text at the usual sizes; a larger desktop text
+    // size may need the icon and text measured as they are.
+    replyFieldWidth_ = std::max(
+        QFontMetrics(style.replyFont).horizontalAdvance(message.replyText) + kLinkAllowance,
+        warningReply_->sentRowWidth());
     moreFieldWidth_ = QFontMetrics(style.linkFont).horizontalAdvance(kShowMore) + kLinkAllowance;
   }
   // A warning without a sent reply shows nothing: warnings are answered in the pop-up.
@@ -200,7 +203,7 @@ void MessageTableItem::UpdateColumns() {
   if (warningReply_ != nullptr) {
     // The stretch before it pushes the sent reply to the right end of the text column.
     const int beside = more_->isHidden() ? 0 : moreFieldWidth_;
-    warningReply_->setFixedWidth(std::max(0, std::min(replyFieldWidth_, column - beside)));
+    warningReply_->setSentWidth(std::max(0, std::min(replyFieldWidth_, column - beside)));
   }
 }
 

@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <QFontMetrics>
 #include <QTest>
 
 #include "tray/qt/history/history_test_support.h"
@@ -210,6 +211,18 @@ TEST(MessageTableItem, SentWarningReplySitsAtTheRightEndOfTheLinkRow) {
       EXPECT_GT(reply->x(), item->moreField()->geometry().right());
     }
   }
+}
+
+// The answer's room counts its icon as it is: beside an icon wider than the usual allowance the
+// answer still takes one line when the row has room for it.
+TEST(MessageTableItem, SentWarningAnswerHasRoomForItsIconAndItsText) {
+  ShownTable t(600);
+  HistoryMessage message = Reply(Message("Reboot required"), "warning", true, "Reboot Now");
+  message.replyWarningIcon = testing_support::Icon(40);
+  MessageTableItem* item = t.Add(message);
+  QLabel* label = item->notificationReplyField()->sentLabel();
+  EXPECT_EQ(label->text(), QStringLiteral("Reboot Now"));
+  EXPECT_GE(label->width(), QFontMetrics(label->font()).horizontalAdvance(label->text()));
 }
 
 // However long the text and whether or not the list knew its width when the row was made,

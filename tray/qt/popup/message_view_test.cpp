@@ -42,7 +42,7 @@ TEST_F(PopupMessageViewTest, GridKeepsItsPaddingsAndColumns) {
   EXPECT_EQ(view.titleField()->x(), 15 + 78 + 16);
   EXPECT_EQ(view.titleField()->y(), 15);
   EXPECT_EQ(view.titleField()->contentsMargins(), QMargins(0, 10, 0, 10));
-  EXPECT_EQ(view.textField()->x(), 15 + 78 + 16);
+  EXPECT_EQ(view.textScroller()->x(), 15 + 78 + 16);
   EXPECT_EQ(view.closeButton()->size(), QSize(12, 12));
   EXPECT_EQ(view.closeButton()->geometry().right(), kWidth - 15 - 1);
   EXPECT_EQ(view.textGap(), 1);

@@ -2,7 +2,9 @@
 #include <gmock/gmock.h>
 
 #include <QFontMetricsF>
+#include <algorithm>
 #include <cmath>
+#include <type_traits>
 
 #include "tray/qt/popup/message_view.h"
 #include "tray/qt/popup/notification_view.h"
@@ -82,7 +84,8 @@ TYPED_TEST(PopupMoreLinkTest, LongFirstLineIsCutAndKeepsTheRightColumnInside) {
   EXPECT_TRUE(host.InsideView(host.view->textField()));
   EXPECT_TRUE(host.InsideView(host.view->moreLink()));
   EXPECT_TRUE(host.InsideView(host.view->titleField()));
-  EXPECT_LE(host.view->textField()->geometry().right(), host.view->moreLink()->geometry().left());
+  EXPECT_LE(host.view->textScroller()->geometry().right(),
+            host.view->moreLink()->geometry().left());
 }
 
 TYPED_TEST(PopupMoreLinkTest, WidthZeroLeavesTheLinkAsItWas) {
@@ -183,6 +186,41 @@ TYPED_TEST(PopupMoreLinkTest, EveryTextIsLaidOutAgainstTheWholeColumn) {
       EXPECT_EQ(shown, t.shown);
     }
     EXPECT_EQ(!host.view->moreLink()->isHidden(), t.more) << t.text.toStdString();
+  }
+}
+
+// Expanded, the text keeps beside it only the room "more" takes at the usual text size: all of
+// it at the usual size, so that nothing moves there, and at larger sizes the link's extra
+// width goes to the text.
+TYPED_TEST(PopupMoreLinkTest, ExpandedTextTakesWhatLargerTextAddsToTheLink) {
+  for (const double scale : {1.0, 1.5, 2.0, 3.0}) {
+    SCOPED_TRACE(scale);
+    PopupStyle style = testing::MakeStyle(450);
+    style.textFont.setPixelSize(static_cast<int>(std::lround(14 * scale)));
+    style.linkFont.setPixelSize(static_cast<int>(std::lround(14 * scale)));
+    style.textScale = scale;
+    Host<TypeParam> host(style);
+    host.view->setIcon(SolidImage(kIcon, kIcon));
+    host.view->setTitle("Maintenance");
+    host.view->setText("First line\nSecond line");
+    host.Show();
+    const int collapsed = host.view->textField()->width();
+    const int more = host.view->moreLink()->sizeHint().width();
+    host.view->moreAction();
+    host.Fit();
+    // Beside the warning's text the time may keep more of the column than "more" did.
+    const int rightColumn = host.view->grid()->cellRect(0, 2).width();
+    const int freed = more - std::max(static_cast<int>(std::lround(more / scale)), rightColumn);
+    const int widened = host.view->textField()->width() - collapsed;
+    EXPECT_EQ(widened, std::max(0, freed));
+    if (scale > 1 && std::is_same_v<TypeParam, MessageView>) {
+      EXPECT_GT(widened, 0);
+    }
+    EXPECT_TRUE(host.InsideView(host.view->textScroller()));
+
+    host.view->setText("Next message");  // the column is back for the next text
+    host.Fit();
+    EXPECT_EQ(host.view->textField()->width(), collapsed);
   }
 }
 

@@ -1,9 +1,13 @@
 #include "tray/qt/popup/notification_reply.h"
 
+#include <QFontMetricsF>
 #include <QHBoxLayout>
 #include <QPalette>
 #include <QPixmap>
+#include <QRegularExpression>
 #include <QVBoxLayout>
+#include <algorithm>
+#include <cmath>
 
 #include "tray/qt/reply/pointer.h"
 #include "tray/qt/reply/reply_colors.h"
@@ -13,6 +17,19 @@ namespace {
 
 constexpr int kStackSpacing = 8;  // between buttons in a row, and between rows
 constexpr int kSentRowSpacing = 6;
+
+int TextWidth(const QFontMetricsF& metrics, const QString& text) {
+  return static_cast<int>(std::ceil(metrics.horizontalAdvance(text)));
+}
+
+int WidestWord(const QFontMetricsF& metrics, const QString& text) {
+  int widest = 0;
+  for (const QString& word :
+       text.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts)) {
+    widest = std::max(widest, TextWidth(metrics, word));
+  }
+  return widest;
+}
 
 }  // namespace
 
@@ -30,7 +47,7 @@ NotificationReply::NotificationReply(QWidget* window, Send send, QWidget* parent
 
 NotificationReply::NotificationReply(AsSent, const QString& reply, const QImage& icon,
                                      QWidget* parent)
-    : QWidget(parent), withOptions_(true), sent_(true) {
+    : QWidget(parent), withOptions_(true), sent_(true), sentText_(reply) {
   auto* layout = new QHBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->setSpacing(kSentRowSpacing);
@@ -91,6 +108,28 @@ void NotificationReply::arrangeOptionViews() {
   if (!optionsView_) return;
   rows_ = LayOutOptionRows(*static_cast<QVBoxLayout*>(optionsView_->layout()), options_, width_,
                            kStackSpacing);
+}
+
+// Measured in the label's own font: with its style sheet it keeps the application's rather
+// than inherit the row's.
+int NotificationReply::sentRowWidth() const {
+  if (sentLabel_ == nullptr) return 0;
+  return iconView_->sizeHint().width() + kSentRowSpacing +
+         TextWidth(QFontMetricsF(sentLabel_->font()), sentText_);
+}
+
+void NotificationReply::setSentWidth(int width) {
+  setFixedWidth(width);
+  if (sentLabel_ == nullptr) return;
+  const QFontMetricsF metrics(sentLabel_->font());
+  const int room = width - iconView_->sizeHint().width() - kSentRowSpacing;
+  // A label breaks a word that is wider than itself anywhere; cut short, it at least says so.
+  const bool wordsFit = WidestWord(metrics, sentText_) <= room;
+  const QString shown =
+      wordsFit ? sentText_ : metrics.elidedText(sentText_, Qt::ElideRight, std::max(0, room));
+  sentLabel_->setWordWrap(wordsFit);
+  if (sentLabel_->text() != shown) sentLabel_->setText(shown);
+  sentLabel_->setToolTip(shown == sentText_ ? QString() : sentText_);
 }
 
 void NotificationReply::optionReply(OptionButton* button) {

@@ -2,7 +2,9 @@
 // Choosing an option freezes and hides every button, hands the identifier and the option's
 // text to the send callback once, and closes the pop-up window; an empty option is not sent
 // and its border turns red instead. initAsSent builds instead the read-only row the history
-// window shows for a reply given earlier: the reply icon, then the sent text in grey.
+// window shows for a reply given earlier: the reply icon, then the sent text in grey, which
+// wraps between words when the row is too narrow for one line and is never broken inside a
+// word (too narrow for its longest word, it is cut short with "…", whole in its tooltip).
 //
 // Thread-safety: main thread only, like every widget; the callback runs on it.
 #pragma once
@@ -48,6 +50,12 @@ class NotificationReply : public QWidget {
   void setWidth(int width);
   // Lays the buttons out in rows no wider than the width given to setWidth.
   void arrangeOptionViews();
+  // Only in a row built as sent: the width that shows the icon and the whole text on one
+  // line.
+  int sentRowWidth() const;
+  // Only in a row built as sent: fixes the row's width and fits the text into what is left
+  // beside the icon.
+  void setSentWidth(int width);
 
   // What a click on an option does.
   void optionReply(OptionButton* button);
@@ -81,6 +89,7 @@ class NotificationReply : public QWidget {
   OptionRows rows_;
   QLabel* iconView_ = nullptr;
   QLabel* sentLabel_ = nullptr;
+  QString sentText_;
 };
 
 }  // namespace tellora::tray::qt

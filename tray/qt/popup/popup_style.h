@@ -19,6 +19,9 @@ struct PopupStyle {
   QFont textFont;
   QFont linkFont;
   QFont replyFont;
+  // How much larger than usual the desktop wants text (the fonts above are already that much
+  // larger); 1 at the usual size.
+  double textScale = 1;
 };
 
 // Identifiers and texts are UTF-8. A missing callback is skipped.

@@ -55,11 +55,12 @@ inline QImage SolidImage(int width, int height) {
 // A window holding one view, sized to it as the real pop-up is.
 template <typename View>
 struct Host {
-  explicit Host(int width, bool withWindow = true) {
+  explicit Host(int width, bool withWindow = true) : Host(MakeStyle(width), withWindow) {}
+  explicit Host(const PopupStyle& style, bool withWindow = true) {
     window = std::make_unique<QWidget>();
     auto* layout = new QVBoxLayout(window.get());
     layout->setContentsMargins(0, 0, 0, 0);
-    view = new View(withWindow ? window.get() : nullptr, MakeStyle(width), Recorder(reported));
+    view = new View(withWindow ? window.get() : nullptr, style, Recorder(reported));
     layout->addWidget(view);
   }
   void Show() {

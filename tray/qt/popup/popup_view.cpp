@@ -3,6 +3,8 @@
 #include <QCoreApplication>
 #include <QFontMetricsF>
 #include <QPalette>
+#include <algorithm>
+#include <cmath>
 
 #include "tray/qt/popup/first_line.h"
 #include "tray/qt/reply/pointer.h"
@@ -58,9 +60,10 @@ PopupView::PopupView(QWidget* window, const PopupStyle& style, PopupCallbacks ca
 
   textField_ = new CollapsibleText;
   textField_->setFont(style_.textFont);
+  textScroller_ = new TextScroller(textField_);
   // No horizontal alignment: the text takes its column's whole width. Aligned, the label
   // would keep the width of the text shown before and cut the next text to it.
-  grid_->addWidget(textField_, kTextRow, 1, Qt::AlignTop);
+  grid_->addWidget(textScroller_, kTextRow, 1, Qt::AlignTop);
   textField_->installEventFilter(this);
 
   moreField_ = new LinkField(kPopupLinkColor);
@@ -88,6 +91,8 @@ void PopupView::setTitle(const QString& title) {
 void PopupView::setText(const QString& text) {
   text_ = text;
   collapsedText_ = firstLine(text);
+  grid_->setColumnMinimumWidth(2, moreField_->sizeHint().width());
+  textScroller_->setHeightLimit(0);
   textField_->showCollapsed(collapsedText_);
   checkWidth();
   notifyRelayout();
@@ -95,8 +100,15 @@ void PopupView::setText(const QString& text) {
 
 void PopupView::moreAction() {
   moreField_->hide();
+  grid_->setColumnMinimumWidth(2, ExpandedLinkColumn());
   textField_->showExpanded(text_);
+  textScroller_->scrollToTop();
   notifyRelayout();
+}
+
+int PopupView::ExpandedLinkColumn() const {
+  const double scale = std::max(1.0, style_.textScale);
+  return static_cast<int>(std::lround(moreField_->sizeHint().width() / scale));
 }
 
 bool PopupView::eventFilter(QObject* watched, QEvent* event) {
@@ -116,7 +128,28 @@ void PopupView::checkWidth() {
   if (!textField_->expanded()) moreField_->setHidden(moreLinkHidden(measure));
 }
 
-QSize PopupView::fittingSize() {
+QSize PopupView::fittingSize(int maxHeight) {
+  const QSize size = Measure();
+  if (style_.width <= 0) return size;
+  // The text's row is what scrolling changes: the view's height without a limit is the
+  // measured one with the text's whole height in place of its limited one. The grid lays its
+  // widgets out now: a hidden view's resize waits until it is shown.
+  grid_->setGeometry(grid_->parentWidget()->rect());
+  const int column = textScroller_->width();
+  const int whole = textScroller_->textHeightForWidth(column);
+  const int wholeView = size.height() - textScroller_->heightForWidth(column) + whole;
+  int limit = 0;
+  if (maxHeight > 0 && wholeView > maxHeight && textField_->expanded()) {
+    // Whole lines, so that none shows cut before the text is scrolled.
+    const int line = textField_->fontMetrics().lineSpacing();
+    limit = std::max(line, (whole - (wholeView - maxHeight)) / line * line);
+  }
+  if (limit == textScroller_->heightLimit()) return size;
+  textScroller_->setHeightLimit(limit);
+  return Measure();
+}
+
+QSize PopupView::Measure() {
   QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
   // Layouts cache what their items measured, and a reply row built while the pop-up is
   // hidden does not clear those caches: measure every widget afresh.

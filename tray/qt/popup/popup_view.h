@@ -3,7 +3,10 @@
 // column whose second row holds the "more" link; below the text a reply row the subclass
 // fills. The text shows its first line, cut to fit its column, until "more" expands it; the
 // link is hidden when the whole text is one line that fits that column, as laid out (it is
-// checked again whenever the text's column changes width). The view is built once and reused.
+// checked again whenever the text's column changes width). Expanded, the text keeps to the
+// right-hand column only the room "more" takes at the usual text size, and when the view must
+// keep within a height the text gives up what is too much and scrolls. The view is built
+// once and reused.
 //
 // Thread-safety: main thread only, like every widget.
 #pragma once
@@ -21,6 +24,7 @@
 #include "tray/qt/popup/collapsible_text.h"
 #include "tray/qt/popup/icon_view.h"
 #include "tray/qt/popup/popup_style.h"
+#include "tray/qt/popup/text_scroller.h"
 #include "tray/qt/reply/link_field.h"
 
 namespace tellora::tray::qt {
@@ -37,12 +41,14 @@ class PopupView : public QWidget {
   // Hides "more" and shows the whole text wrapped; stays so until the next setText.
   void moreAction();
 
-  // The size the hosting window takes: the view's width and the height its content needs.
-  QSize fittingSize();
+  // The size the hosting window takes: the view's width and the height its content needs,
+  // at most `maxHeight` (when above 0) as far as scrolling the expanded text can make it so.
+  QSize fittingSize(int maxHeight = 0);
 
   IconView* iconView() const { return iconView_; }
   QLabel* titleField() const { return titleField_; }
   CollapsibleText* textField() const { return textField_; }
+  TextScroller* textScroller() const { return textScroller_; }
   LinkField* moreLink() const { return moreField_; }
   const QString& text() const { return text_; }
   const QString& collapsedText() const { return collapsedText_; }
@@ -86,6 +92,9 @@ class PopupView : public QWidget {
 
  private:
   void checkWidth();
+  QSize Measure();
+  // What the right-hand column keeps while the text is expanded.
+  int ExpandedLinkColumn() const;
 
   QWidget* window_;
   PopupStyle style_;
@@ -99,6 +108,7 @@ class PopupView : public QWidget {
   IconView* iconView_ = nullptr;
   QLabel* titleField_ = nullptr;
   CollapsibleText* textField_ = nullptr;
+  TextScroller* textScroller_ = nullptr;
   LinkField* moreField_ = nullptr;
 };
 

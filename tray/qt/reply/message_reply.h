@@ -39,7 +39,8 @@ class MessageReply : public QWidget {
   static std::unique_ptr<MessageReply> initAsSent(const QString& reply, QWidget* parent = nullptr);
 
   void setReplyIcon(const QImage& image);
-  // The reply font, for the field, the "Reply Sent" label and every option button.
+  // The reply font, for the field, the "Reply Sent" label and every option button. The box
+  // around the field is 40 high, more when the font needs it.
   void setReplyFont(const QFont& font);
   // The text colour of the field and of every option button.
   void setColor(const QColor& color);

@@ -237,6 +237,32 @@ TEST(MessageReply, ToolTipOnlyPastThirtySevenCharacters) {
   }
 }
 
+// The box keeps its 40 pixels and grows when the reply font needs it, so that a larger desktop
+// text size never fills it to its edges, before and after sending.
+TEST(MessageReply, BoxHoldsTheReplyLineAtAnyTextSize) {
+  for (const int pixels : {14, 21, 28, 42}) {
+    SCOPED_TRACE(pixels);
+    Fixture f;
+    QFont font(QStringLiteral("DejaVu Sans"));
+    font.setPixelSize(pixels);
+    f.reply.setReplyFont(font);
+    f.Show(400);
+    const QFontMetrics line(font);
+    const ReplyBox* box = f.reply.replyBlock();
+    if (pixels == 14) {
+      EXPECT_EQ(box->height(), 40);
+    }
+    EXPECT_GE(box->height(), line.height() + 2 * 6);
+    EXPECT_GE(f.reply.replyField()->height(), line.height());
+    f.reply.replyField()->setText(QStringLiteral("Yes, fine"));
+    f.reply.replyAction();
+    QApplication::processEvents();
+    EXPECT_GE(f.reply.sentLabel()->height(), line.height());
+    EXPECT_TRUE(box->rect().contains(
+        QRect(f.reply.sentLabel()->mapTo(box, QPoint(0, 0)), f.reply.sentLabel()->size())));
+  }
+}
+
 TEST(MessageReply, BuiltAsSent) {
   auto empty = MessageReply::initAsSent(QString());
   EXPECT_TRUE(empty->sent());

@@ -1,8 +1,10 @@
 #include "tray/qt/ticket/ticket_button.h"
 
+#include <QFontMetrics>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <algorithm>
 
 #include "tray/qt/access/focus_ring.h"
 #include "tray/qt/reply/pointer.h"
@@ -15,6 +17,8 @@ constexpr int kWidth = 96;
 constexpr int kHeight = 36;
 constexpr int kHorizontalPadding = 30;
 constexpr int kVerticalPadding = 9;
+// At the usual size the padding takes the line's last row, which lies below the descenders.
+constexpr int kUnseenRow = 1;
 constexpr qreal kCornerRadius = 5;
 constexpr qreal kFocusInset = 3;
 
@@ -23,7 +27,10 @@ constexpr qreal kFocusInset = 3;
 TicketButton::TicketButton(const QFont& font, std::function<void()> action, QWidget* parent)
     : QWidget(parent), text_(QStringLiteral("Send")), action_(std::move(action)) {
   setFont(font);
-  setFixedSize(kWidth, kHeight);
+  // The usual size, or more when a larger desktop text size would fill it to the edges.
+  const QFontMetrics metrics(font);
+  setFixedSize(std::max(kWidth, metrics.horizontalAdvance(text_) + 2 * kHorizontalPadding),
+               std::max(kHeight, metrics.height() - kUnseenRow + 2 * kVerticalPadding));
   TakeKeyboardFocus(*this);
   SetAccessibleRole(*this, QAccessible::Button);
   setAccessibleName(text_);

@@ -1,8 +1,9 @@
 // The ticket form's "Send" button: white text on the button colour in a rounded box of
-// 96 by 36. Under the pointer it takes the hover colour and shows the pointing hand. A press
-// anywhere on it runs the action at once, without waiting for the release. Keyboard users
-// reach it with Tab and press it with Enter, Return or Space; focused, it draws a white ring
-// inside its fill. Screen readers see a push button "Send".
+// 96 by 36, larger when the font needs more room for the text and its padding. Under the
+// pointer it takes the hover colour and shows the pointing hand. A press anywhere on it runs
+// the action at once, without waiting for the release. Keyboard users reach it with Tab and
+// press it with Enter, Return or Space; focused, it draws a white ring inside its fill.
+// Screen readers see a push button "Send".
 //
 // Thread-safety: main thread only, like every widget; the action runs on it.
 #pragma once

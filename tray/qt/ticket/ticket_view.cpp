@@ -1,7 +1,9 @@
 #include "tray/qt/ticket/ticket_view.h"
 
+#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QPalette>
+#include <algorithm>
 #include <utility>
 
 #include "tray/qt/access/announcement_label.h"
@@ -15,7 +17,8 @@ constexpr int kTopPadding = 24;
 constexpr int kBottomPadding = 7;
 constexpr int kSidePadding = 32;
 // Every row but the last keeps 1 below it, on top of a gap between rows small enough that
-// the whole form fits the 602-high area with the ticket fonts (labels of 18 and 14 pixels).
+// the whole form fits the 602-high area with the usual ticket fonts (labels of 18 and 14
+// pixels).
 constexpr int kRowBottomPadding = 1;
 constexpr int kRowSpacing = 4;
 constexpr int kColumnSpacing = 6;
@@ -24,6 +27,7 @@ constexpr int kBoxHeight = 40;
 constexpr int kBoxVerticalPadding = 11;
 constexpr int kDescBoxHeight = 80;
 constexpr int kDescVerticalPadding = 7;
+constexpr double kDescVisibleLines = 3.5;  // as many as the usual box shows
 constexpr int kBoxSidePadding = 10;
 
 constexpr int kPhoneCodeWidth = 100;
@@ -34,6 +38,21 @@ constexpr int kPhoneSidePadding =
 
 std::string Utf8(const QString& text, bool trimmed) {
   return (trimmed ? text.trimmed() : text).toStdString();
+}
+
+// At the usual size a one-line box gives its input one row less than the font's line: the
+// row below the descenders, which the input's clip takes unseen.
+constexpr int kUnseenRow = 1;
+
+// The boxes keep their usual heights and grow only when a larger desktop text size needs
+// more, so that a typed line is never cut.
+int FieldHeight(const QFont& font) {
+  return std::max(kBoxHeight, QFontMetrics(font).height() - kUnseenRow + 2 * kBoxVerticalPadding);
+}
+
+int DescriptionHeight(const QFont& font) {
+  const auto lines = static_cast<int>(kDescVisibleLines * QFontMetrics(font).lineSpacing());
+  return std::max(kDescBoxHeight, lines + 2 * kDescVerticalPadding);
 }
 
 }  // namespace
@@ -62,23 +81,25 @@ TicketView::TicketView(const QFont& titleFont, const QFont& textFont, TicketCall
   phoneCodeInput_->setAccessibleName(QStringLiteral("Phone country code"));
 
   nameLabel_ = AddLabel(0, QStringLiteral("Name:"), nameInput_, QStringLiteral("Name"));
-  AddBox(1, TicketField::kName, nameInput_, kBoxHeight, kBoxVerticalPadding);
+  const int fieldHeight = FieldHeight(textFont_);
+  AddBox(1, TicketField::kName, nameInput_, fieldHeight, kBoxVerticalPadding);
   nameError_ = AddError(2, QStringLiteral("please type a name"), Qt::AlignRight);
   phoneLabel_ = AddLabel(3, QStringLiteral("Phone:"), phoneInput_, QStringLiteral("Phone number"));
   AddPhoneRow(4);
   phoneCodeError_ =
       AddError(5, QStringLiteral("Please type your phone number country code"), Qt::AlignLeft);
   emailLabel_ = AddLabel(6, QStringLiteral("Email:"), emailInput_, QStringLiteral("Email"));
-  AddBox(7, TicketField::kEmail, emailInput_, kBoxHeight, kBoxVerticalPadding);
+  AddBox(7, TicketField::kEmail, emailInput_, fieldHeight, kBoxVerticalPadding);
   emailError_ = AddError(8, QStringLiteral("please type a valid email"), Qt::AlignLeft);
   ticketSubjectLabel_ = AddLabel(9, QStringLiteral("Ticket Subject:"), ticketSubjectInput_,
                                  QStringLiteral("Ticket Subject"));
-  AddBox(10, TicketField::kSubject, ticketSubjectInput_, kBoxHeight, kBoxVerticalPadding);
+  AddBox(10, TicketField::kSubject, ticketSubjectInput_, fieldHeight, kBoxVerticalPadding);
   ticketSubjectError_ =
       AddError(11, QStringLiteral("please type a ticket subject"), Qt::AlignRight);
   descLabel_ =
       AddLabel(12, QStringLiteral("Description:"), descInput_, QStringLiteral("Description"));
-  AddBox(13, TicketField::kDescription, descInput_, kDescBoxHeight, kDescVerticalPadding);
+  AddBox(13, TicketField::kDescription, descInput_, DescriptionHeight(textFont_),
+         kDescVerticalPadding);
   descError_ = AddError(14, QStringLiteral("please type a description"), Qt::AlignRight);
   AddSendRow(15);
   gridLayout_->setRowStretch(16, 1);  // spare height stays below the form
@@ -95,13 +116,15 @@ QLabel* TicketView::AddLabel(int row, const QString& text, QWidget* field,
   return label;
 }
 
-// Error labels span the row so that the longest one never pushes the columns apart; they
-// keep their room while hidden so that showing one does not move the form.
+// Error labels span the row so that the longest one never pushes the columns apart, and wrap
+// when a larger desktop text size makes one wider than the form; they keep their room while
+// hidden so that showing one does not move the form.
 QLabel* TicketView::AddError(int row, const QString& text, Qt::Alignment alignment) {
   // Appearing, an error is announced, as a form's error alert is.
   auto* label = new AnnouncementLabel(text);
   label->setFont(textFont_);
   label->setTextInteractionFlags(Qt::NoTextInteraction);
+  label->setWordWrap(true);
   label->setAlignment(alignment | Qt::AlignVCenter);
   QPalette palette = label->palette();
   palette.setColor(QPalette::WindowText, ForText(kInvalidRed));
@@ -124,19 +147,22 @@ void TicketView::AddBox(int row, TicketField field, QWidget* input, int height,
 }
 
 // The code keeps its width; the number is 300 wide when there is room and is the one that
-// gives way in a narrower window.
+// gives way in a narrower window. The row holds its height itself: the grid would otherwise
+// take from it what an overfull form lacks.
 void TicketView::AddPhoneRow(int row) {
   const QMargins padding(kPhoneSidePadding, 0, kPhoneSidePadding, 0);
+  const int height = FieldHeight(textFont_);
   auto* code = new FieldBox(phoneCodeInput_, padding);
-  code->setFixedSize(kPhoneCodeWidth, kBoxHeight);
+  code->setFixedSize(kPhoneCodeWidth, height);
   auto* number = new FieldBox(phoneInput_, padding);
-  number->setFixedHeight(kBoxHeight);
+  number->setFixedHeight(height);
   number->setMinimumWidth(0);
   number->setMaximumWidth(kPhoneWidth);
   frames_[static_cast<int>(TicketField::kPhoneCode)] = code;
   frames_[static_cast<int>(TicketField::kPhone)] = number;
 
   auto* phoneGlobal = new QWidget;
+  phoneGlobal->setFixedHeight(height);
   auto* stack = new QHBoxLayout(phoneGlobal);
   stack->setContentsMargins(0, 0, 0, 0);
   stack->setSpacing(kPhoneSpacing);
@@ -146,9 +172,11 @@ void TicketView::AddPhoneRow(int row) {
   gridLayout_->addWidget(phoneGlobal, row, 0, 1, 2);
 }
 
+// Across both columns, so that the button's width never adds to a label's: with large text
+// the two together would be wider than the window.
 void TicketView::AddSendRow(int row) {
   sendButton_ = new TicketButton(textFont_, [this] { sendTicketAction(); });
-  gridLayout_->addWidget(sendButton_, row, 1, Qt::AlignRight | Qt::AlignVCenter);
+  gridLayout_->addWidget(sendButton_, row, 0, 1, 2, Qt::AlignRight | Qt::AlignVCenter);
 }
 
 QLabel* TicketView::errorLabel(TicketField field) const {

@@ -5,7 +5,9 @@
 // window. A refused send leaves one error label shown and one frame red.
 //
 // The form lays itself out in whatever area it is given (the ticket window gives it the
-// window's width by 602); it starts empty except for "+1" in the country code.
+// window's width by 602, or more when a larger desktop text size makes it taller); it starts
+// empty except for "+1" in the country code. Its boxes and "Send" keep their usual sizes
+// unless the fonts need more, and an error too wide for the form wraps.
 //
 // Tab goes from field to field down the form and on to "Send" (Tab in the description moves
 // on too; it types no tab). Screen readers find each field by its label's name; an error

@@ -6,7 +6,10 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QEnterEvent>
+#include <QScrollBar>
 #include <QTest>
+#include <algorithm>
+#include <cmath>
 #include <vector>
 
 #include "tray/qt/reply/reply_colors.h"
@@ -173,6 +176,73 @@ TEST(TicketView, PhoneNumberIs300WideWhenThereIsRoom) {
   EXPECT_EQ(form.view.frame(TicketField::kPhone)->size(), QSize(300, 40));
   const FieldBox* number = form.view.frame(TicketField::kPhone);
   EXPECT_EQ(number->mapTo(&form.view, QPoint(0, 0)).x(), 32 + 100 + 10);
+}
+
+// The widgets of the form's grid from top to bottom, each once.
+std::vector<QWidget*> RowsDownTheForm(const TicketView& view) {
+  std::vector<QWidget*> rows;
+  const QGridLayout* grid = view.gridLayout();
+  for (int row = 0; row < grid->rowCount(); ++row) {
+    for (int column = 0; column < grid->columnCount(); ++column) {
+      QLayoutItem* item = grid->itemAtPosition(row, column);
+      QWidget* widget = item != nullptr ? item->widget() : nullptr;
+      if (widget != nullptr && (rows.empty() || rows.back() != widget)) rows.push_back(widget);
+    }
+  }
+  return rows;
+}
+
+// A larger desktop text size comes as larger fonts. Given the height it asks for, the form
+// keeps every typed line, label and "Send" whole, and no row runs into the next.
+TEST(TicketView, LargerTextGrowsTheBoxesAndKeepsTheRowsApart) {
+  for (const double scale : {1.0, 1.25, 1.5, 2.0, 3.0}) {
+    SCOPED_TRACE(scale);
+    const QFont title = Font(static_cast<int>(std::lround(18 * scale)), QFont::Medium);
+    const QFont text = Font(static_cast<int>(std::lround(14 * scale)), QFont::Normal);
+    TicketView view(title, text, TicketCallbacks{});
+    const std::vector<QLabel*> errors = {view.nameError(), view.phoneCodeError(), view.emailError(),
+                                         view.ticketSubjectError(), view.descError()};
+    for (QLabel* error : errors) error->show();  // each keeps its room anyway
+    view.resize(450, std::max(602, view.heightForWidth(450)));
+    view.show();
+    QApplication::processEvents();
+
+    const QFontMetrics line(text);
+    // A line may lose its last row, below the descenders, as at the usual size.
+    for (TicketField field : kAllFields) {
+      const int needed =
+          field == TicketField::kDescription ? 3 * line.lineSpacing() : line.height() - 1;
+      EXPECT_GE(view.input(field)->height(), needed) << static_cast<int>(field);
+    }
+    view.descInput()->setPlainText(QStringLiteral("First line\nSecond line\nThird line"));
+    QApplication::processEvents();
+    EXPECT_EQ(view.descInput()->verticalScrollBar()->maximum(), 0) << "three lines show whole";
+    // The phone row is as high as the other one-line boxes, not squeezed by the grid.
+    const int boxHeight = view.frame(TicketField::kName)->height();
+    EXPECT_EQ(view.frame(TicketField::kPhoneCode)->height(), boxHeight);
+    EXPECT_EQ(view.frame(TicketField::kPhone)->height(), boxHeight);
+    for (const QLabel* label : {view.nameLabel(), view.phoneLabel(), view.emailLabel(),
+                                view.ticketSubjectLabel(), view.descLabel()}) {
+      EXPECT_GE(label->height(), QFontMetrics(title).height()) << label->text().toStdString();
+    }
+    for (const QLabel* error : errors) {  // whole, if need be on more than one line
+      EXPECT_GE(error->height(), error->heightForWidth(error->width()))
+          << error->text().toStdString();
+    }
+    const QSize send = view.sendButton()->size();
+    EXPECT_GE(send.width(), line.horizontalAdvance(QStringLiteral("Send")) + 2 * 30);
+    EXPECT_GE(send.height(), line.height() - 1 + 2 * 9);
+
+    EXPECT_LE(view.minimumSizeHint().width(), 450 - 20);  // room for a scroll bar beside
+    const std::vector<QWidget*> rows = RowsDownTheForm(view);
+    ASSERT_EQ(rows.size(), 16u);
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+      EXPECT_TRUE(view.rect().contains(rows[i]->geometry())) << i;
+      if (i > 0) {
+        EXPECT_GT(rows[i]->y(), rows[i - 1]->geometry().bottom()) << i;
+      }
+    }
+  }
 }
 
 struct EmptyCase {
