@@ -199,11 +199,19 @@ if send=$(ticket_send_button); then
   shot "$out" 13-ticket-filled
   click_box "$send"
 else
-  # Larger text can push the button out of the form: show the form as it is, and go on.
+  # Larger text can make the form taller than the screen: it scrolls, and the keyboard goes
+  # the way that brings each control into view, Tab down to Send and Shift+Tab back up.
   [ "$text_scale" != 100 ] || fail "no ticket form"
-  echo "take.sh: the ticket form shows no Send button" >&2
-  shot "$out" 12-ticket-without-send
-  xdotool key Escape
+  echo "take.sh: the ticket form scrolls: Send is reached with the keyboard" >&2
+  xdotool key Tab Tab Tab Tab Tab Tab space
+  xdotool key shift+Tab shift+Tab shift+Tab shift+Tab shift+Tab shift+Tab
+  park_pointer
+  shot "$out" 12-ticket-error
+  fill_ticket "Ada Lovelace" "5550100" "ada@example.com" "Printer jams" \
+    "The second-floor printer jams on every double-sided page."
+  park_pointer
+  shot "$out" 13-ticket-filled
+  xdotool key Tab space
 fi
 
 step "the text window and the system information"
