@@ -5,6 +5,7 @@
 #include "common/chan/stop_wait.h"
 #include "tray/common/transaction_id.h"
 #include "tray/events/event_parameters.h"
+#include "tray/language/translate.h"
 
 namespace tellora::tray::events {
 
@@ -145,8 +146,8 @@ void EventProcessor::ShowMessage(const model::UIEvent& event) {
   const std::string icon = Parameter(event, "icon");
   const std::string title = Parameter(event, "title");
   deps_.window->MessageBoxShow(icon.empty() ? "message" : icon,
-                               title.empty() ? "New Message" : title, Parameter(event, "text"),
-                               buildRequiresReply(event.Parameters), id,
+                               title.empty() ? language::Translate("Popup", "New Message") : title,
+                               Parameter(event, "text"), buildRequiresReply(event.Parameters), id,
                                buildReplyOptions(event.Parameters));
 }
 

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "tray/common/validators.h"
+#include "tray/language/translate.h"
 
 namespace tellora::tray::mainwindow {
 
@@ -62,6 +63,7 @@ MainWindow::MainWindow(window::WindowLayer& layer, ImageLoader loadImage, log::L
       delayedWorker_([this](std::stop_token stop) { DelayedForceUpdates(stop); }) {}
 
 MainWindow::~MainWindow() {
+  language::SetTextLookup(nullptr);  // the layer may go with this window
   delayedWorker_.request_stop();
   delayedWorker_.join();
 }
@@ -77,6 +79,12 @@ Status MainWindow::Run(RunParams params) {
   settings.fonts = NativeFonts(params_.messageFonts);
   settings.titleColor = params_.messageTitleColor;
   settings.events = this;
+  settings.languages = params_.languages;
+  settings.translationsFolder = params_.translationsFolder;
+  // The core's fixed texts follow the translation the layer loads.
+  language::SetTextLookup([&layer = layer_](const char* context, const char* source) {
+    return layer.translate(context, source);
+  });
   return layer_.run(settings);
 }
 

@@ -44,6 +44,8 @@ struct RunParams {
   MenuChan* menuCh = nullptr;
   PopoverChan* popoverCh = nullptr;
   std::function<void()> forceUpdate;
+  std::vector<std::string> languages;  // the user's, most preferred first
+  std::string translationsFolder;      // the bundle's translations
 };
 
 // A native submenu.

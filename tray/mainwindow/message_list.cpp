@@ -8,6 +8,7 @@
 #include <ctime>
 
 #include "common/format/format.h"
+#include "tray/language/translate.h"
 
 namespace tellora::tray::mainwindow {
 
@@ -23,7 +24,7 @@ std::int64_t DaysSince1970(const date::year_month_day& day) {
   return date::sys_days(day).time_since_epoch().count();
 }
 
-MessageListItem Header(const char* format, std::size_t count) {
+MessageListItem Header(const std::string& format, std::size_t count) {
   MessageListItem header;
   header.HeaderText = fmt::Sprintf(format, count);
   header.ShowSeparator = true;
@@ -68,9 +69,9 @@ std::vector<MessageListItem> buildListWithGroups(std::vector<MessageListItem> li
 
   std::vector<MessageListItem> result;
   result.reserve(todays.size() + others.size() + 2);
-  result.push_back(Header("Today (%v)", todays.size()));
+  result.push_back(Header(language::Translate("History", "Today (%v)"), todays.size()));
   std::move(todays.begin(), todays.end(), std::back_inserter(result));
-  result.push_back(Header("Last 30 days (%v)", others.size()));
+  result.push_back(Header(language::Translate("History", "Last 30 days (%v)"), others.size()));
   std::move(others.begin(), others.end(), std::back_inserter(result));
   return result;
 }

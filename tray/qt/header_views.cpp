@@ -1,6 +1,7 @@
 #include "tray/qt/header_views.h"
 
 #include <QAbstractButton>
+#include <QCoreApplication>
 #include <QFontMetrics>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -31,7 +32,7 @@ class HeaderMenuButton : public QAbstractButton {
   explicit HeaderMenuButton(QWidget* parent) : QAbstractButton(parent) {
     setAttribute(Qt::WA_TransparentForMouseEvents);
     TakeKeyboardFocus(*this);
-    setAccessibleName(QStringLiteral("Menu"));
+    setAccessibleName(QCoreApplication::translate("History", "Menu"));
   }
 
  protected:
@@ -142,7 +143,9 @@ void HeaderView::SetHover(bool hover) {
 }
 
 TicketHeaderView::TicketHeaderView(const QFont& font, QWidget* parent)
-    : QWidget(parent), font_(font), text_(QStringLiteral("Create a Ticket")) {
+    : QWidget(parent),
+      font_(font),
+      text_(QCoreApplication::translate("Ticket", "Create a Ticket")) {
   SetAccessibleRole(*this, QAccessible::Heading);
   setAccessibleName(text_);
 }

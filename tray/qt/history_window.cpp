@@ -1,5 +1,6 @@
 #include "tray/qt/history_window.h"
 
+#include <QCoreApplication>
 #include <QFontInfo>
 #include <QFontMetrics>
 #include <QToolButton>
@@ -23,7 +24,7 @@ QToolButton* MakeCloseButton(QWidget* header, const QFont& headerFont, QWidget* 
   close->setText(QStringLiteral("\u00d7"));
   close->setAutoRaise(true);
   close->setCursor(Qt::PointingHandCursor);
-  close->setAccessibleName(QStringLiteral("Close"));
+  close->setAccessibleName(QCoreApplication::translate("History", "Close"));
   TakeKeyboardFocus(*close);
   // The cross grows with the title when the desktop asks for larger text.
   const int crossPixels =

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QCoreApplication>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QScreen>
@@ -54,7 +55,7 @@ MessageWindow::MessageWindow(const PopupStyle& style, const QImage& placeholder,
 void MessageWindow::ShowMessage(const PopupContent& content) {
   MessageView* view = messageView_;
   view->setIcon(content.icon);
-  view->iconView()->setAccessibleName(QStringLiteral("Message"));
+  view->iconView()->setAccessibleName(QCoreApplication::translate("Popup", "Message"));
   view->setText(content.text);
   view->setTitle(content.title);
   view->setMessageID(content.messageID);
@@ -67,7 +68,7 @@ void MessageWindow::ShowMessage(const PopupContent& content) {
 void MessageWindow::ShowNotification(const PopupContent& content) {
   NotificationView* view = notificationView_;
   view->setIcon(content.icon);
-  view->iconView()->setAccessibleName(QStringLiteral("Warning"));
+  view->iconView()->setAccessibleName(QCoreApplication::translate("Popup", "Warning"));
   view->setText(content.text);
   view->setTitle(content.title);
   // Options of an earlier warning must not answer this one.

@@ -11,6 +11,7 @@
 #include "tray/qt/fonts_images.h"
 #include "tray/qt/layer_parts.h"
 #include "tray/qt/notifications.h"
+#include "tray/qt/translation.h"
 
 namespace tellora::tray::qt {
 
@@ -42,6 +43,8 @@ Status QtWindowLayer::run(const window::RunSettings& settings) {
   if (parts_->main->Ended()) return {};  // quit came first
   parts_->settings = settings;
   parts_->events = settings.events;
+  // Before the first window: every window takes its texts and direction from the language.
+  UseLanguage(settings.languages, ToQ(settings.translationsFolder));
   parts_->BuildWindows();
   // Launching has finished once the loop runs: report it from inside the loop.
   QTimer::singleShot(0, parts_->loopControl.get(), [this] {
@@ -51,6 +54,10 @@ Status QtWindowLayer::run(const window::RunSettings& settings) {
   QApplication::exec();
   parts_->main->End();
   return {};
+}
+
+std::string QtWindowLayer::translate(const char* context, const char* source) const {
+  return QCoreApplication::translate(context, source).toStdString();
 }
 
 void QtWindowLayer::quit() {

@@ -39,6 +39,7 @@ class QtWindowLayer final : public window::WindowLayer {
   QtWindowLayer& operator=(const QtWindowLayer&) = delete;
 
   Status run(const window::RunSettings& settings) override;
+  std::string translate(const char* context, const char* source) const override;
   void quit() override;
   void setHiddenMode(bool hidden) override;
   void setIcon(std::string imageBytes, bool isTemplate) override;

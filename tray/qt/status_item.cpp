@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QByteArray>
+#include <QCoreApplication>
 #include <QIcon>
 #include <QPixmap>
 
@@ -67,8 +68,11 @@ void StatusItem::ShowTooltip() {
     icon_->setToolTip(tooltip_);
     return;
   }
-  const QString waiting = heldCount_ == 1 ? QStringLiteral("1 message waiting")
-                                          : QStringLiteral("%1 messages waiting").arg(heldCount_);
+  // English has its own text for one; the translations give every plural form of theirs.
+  const QString waiting =
+      heldCount_ == 1
+          ? QCoreApplication::translate("StatusItem", "1 message waiting")
+          : QCoreApplication::translate("StatusItem", "%n messages waiting", nullptr, heldCount_);
   icon_->setToolTip(tooltip_.isEmpty() ? waiting : tooltip_ + QLatin1Char('\n') + waiting);
 }
 

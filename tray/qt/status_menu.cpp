@@ -1,6 +1,7 @@
 #include "tray/qt/status_menu.h"
 
 #include <QAction>
+#include <QCoreApplication>
 #include <QPointer>
 
 namespace tellora::tray::qt {
@@ -18,7 +19,7 @@ QString Literal(QString title) { return title.replace(QLatin1Char('&'), QStringL
 
 StatusMenu::StatusMenu(std::function<void(std::int32_t)> onSelected)
     : onSelected_(std::move(onSelected)), menu_(std::make_unique<QMenu>()) {
-  menu_->setTitle(QStringLiteral("Contextual Menu"));
+  menu_->setTitle(QCoreApplication::translate("StatusMenu", "Contextual Menu"));
 }
 
 StatusMenu::~StatusMenu() = default;

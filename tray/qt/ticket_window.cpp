@@ -1,5 +1,6 @@
 #include "tray/qt/ticket_window.h"
 
+#include <QCoreApplication>
 #include <QGuiApplication>
 #include <QScreen>
 #include <algorithm>
@@ -13,7 +14,7 @@ TicketWindow::TicketWindow(int width, TicketFonts fonts, TicketEvents events)
       width_(width),
       fonts_(std::move(fonts)),
       events_(std::move(events)) {
-  setWindowTitle(QStringLiteral("Create a Ticket"));
+  setWindowTitle(QCoreApplication::translate("Ticket", "Create a Ticket"));
   header_ = new TicketHeaderView(fonts_.header, this);
   formArea_ = new QScrollArea(this);
   formArea_->setFrameShape(QFrame::NoFrame);

@@ -15,6 +15,8 @@
 #include "tray/common/transaction_id.h"
 #include "tray/config/load.h"
 #include "tray/events/events.h"
+#include "tray/language/languages.h"
+#include "tray/language/translate.h"
 #include "tray/listview/listview.h"
 #include "tray/mainwindow/mainwindow.h"
 #include "tray/quiet/interruption_state.h"
@@ -101,6 +103,11 @@ class Tray {
     params.menuCh = &menuCh_;
     params.popoverCh = &popoverCh_;
     params.forceUpdate = [this] { events_->ForceUpdate(); };
+    params.languages = language::PreferredLanguages(std::getenv);
+    // Only the application's own folder: translations are never taken from the per-user one.
+    if (const auto folders = resources::GetResourcePaths().resourcesFolders; !folders.empty()) {
+      params.translationsFolder = folders.back();
+    }
     if (Status ran = window_.Run(params); !ran) {
       log_->Error(txn, "TelloraTrayLoadingFailed", "error in creating main window %+v",
                   ran.error());
@@ -194,7 +201,10 @@ class Tray {
         .wait = [this] { std::this_thread::sleep_for(options_.secondCopyWait); }};
     if (checkTelloraIsAlreadyRunning(check)) {
       log_->Info(txn, "Another copy of tellora tray is running");
-      window_.SetInfo("Tellora tray", "Another copy of tellora tray is running", "Error", 0, 0);
+      window_.SetInfo(
+          "Tellora tray",
+          language::Translate("Notifications", "Another copy of tellora tray is running"), "Error",
+          0, 0);
       ui_->Quit(stop_);
       return;
     }

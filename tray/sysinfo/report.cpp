@@ -4,6 +4,7 @@
 
 #include "common/format/format.h"
 #include "tray/common/transaction_id.h"
+#include "tray/language/translate.h"
 #include "tray/sysinfo/address.h"
 #include "tray/sysinfo/sysinfo.h"
 
@@ -12,6 +13,7 @@ namespace tellora::tray::sysinfo {
 namespace {
 
 using config::KeyValue;
+using language::Translate;
 using Rows = std::vector<KeyValue>;
 
 // Volumes smaller than this are not worth a row.
@@ -26,7 +28,7 @@ class Report {
   Rows Build() {
     addDeviceRows();
     addSystemRows();
-    add("##Network", "");
+    add("##" + Translate("SystemInformation", "Network"), "");
     fillNetworkInfo();
     return std::move(rows_);
   }
@@ -42,32 +44,33 @@ class Report {
   }
 
   void addDeviceRows() {
-    add("##Device", "");
-    if (auto host = facts_.HostName()) add("Computer Name:", *host);
+    add("##" + Translate("SystemInformation", "Device"), "");
+    if (auto host = facts_.HostName()) add(Translate("SystemInformation", "Computer Name:"), *host);
     if (auto login = facts_.LoginName()) {
       std::size_t backslash = login->find('\\');
-      if (backslash != std::string::npos) add("Domain:", login->substr(0, backslash));
-      add("Username:", *login);
+      if (backslash != std::string::npos)
+        add(Translate("SystemInformation", "Domain:"), login->substr(0, backslash));
+      add(Translate("SystemInformation", "Username:"), *login);
     }
-    add("Operating System:", facts_.OSVersion());
+    add(Translate("SystemInformation", "Operating System:"), facts_.OSVersion());
   }
 
   void addSystemRows() {
-    add("##System", "");
+    add("##" + Translate("SystemInformation", "System"), "");
     ComputerSystem computer = facts_.ComputerInfo();
-    add("Manufacturer", computer.Manufacturer);
-    add("Model", computer.Model);
-    add("Uptime:", getUptime());
-    add("Processor:", facts_.Processor());
+    add(Translate("SystemInformation", "Manufacturer"), computer.Manufacturer);
+    add(Translate("SystemInformation", "Model"), computer.Model);
+    add(Translate("SystemInformation", "Uptime:"), getUptime());
+    add(Translate("SystemInformation", "Processor:"), facts_.Processor());
     std::string memory = getSystemMemory();
-    add("Physical Memory (in GB):", memory);
-    add("Virtual Memory (in GB):", memory);
+    add(Translate("SystemInformation", "Physical Memory (in GB):"), memory);
+    add(Translate("SystemInformation", "Virtual Memory (in GB):"), memory);
     auto partitions = facts_.Partitions();
     if (!partitions) return;
     for (const std::string& mountPoint : *partitions) {
       if (mountPoint.empty()) continue;
       std::string volume = getVolumeInfo(mountPoint);
-      if (!volume.empty()) add("DiskVolumes:", volume);
+      if (!volume.empty()) add(Translate("SystemInformation", "DiskVolumes:"), volume);
     }
   }
 
@@ -78,7 +81,8 @@ class Report {
       return "";
     }
     std::uint64_t n = *seconds;
-    return fmt::Sprintf("%d days, %d hours, %d minutes", n / 86400, (n / 3600) % 24, (n / 60) % 60);
+    return fmt::Sprintf(Translate("SystemInformation", "%d days, %d hours, %d minutes"), n / 86400,
+                        (n / 3600) % 24, (n / 60) % 60);
   }
 
   std::string getSystemMemory() {
@@ -93,8 +97,8 @@ class Report {
   std::string getVolumeInfo(const std::string& mountPoint) {
     auto usage = facts_.Usage(mountPoint);
     if (!usage || usage->Total <= kLargestTinyVolume) return "";
-    return fmt::Sprintf("%v (Total=%vmb Free=%vmb)", mountPoint, usage->Total >> 20,
-                        usage->Free >> 20);
+    return fmt::Sprintf(Translate("SystemInformation", "%v (Total=%vmb Free=%vmb)"), mountPoint,
+                        usage->Total >> 20, usage->Free >> 20);
   }
 
   std::optional<Ipv4> getGatewayAddress() {
@@ -111,9 +115,10 @@ class Report {
     auto interfaces = facts_.Interfaces();
     if (!interfaces) return;
     for (const NetworkInterface& networkInterface : *interfaces) {
-      add("Name:", networkInterface.Name);
+      add(Translate("SystemInformation", "Name:"), networkInterface.Name);
       if (!networkInterface.HardwareAddress.empty())
-        add("MAC Address:", hardwareAddressText(networkInterface.HardwareAddress));
+        add(Translate("SystemInformation", "MAC Address:"),
+            hardwareAddressText(networkInterface.HardwareAddress));
       for (const InterfaceAddress& address : networkInterface.Addresses)
         addAddressRows(networkInterface.Name, address, gateway);
       add("", "");
@@ -124,16 +129,17 @@ class Report {
                       const std::optional<Ipv4>& gateway) {
     IpBytes mask = address.Mask ? *address.Mask : defaultMask(address.Ip);
     std::string ip = ipText(address.Ip);
-    add("IP:", ip);
+    add(Translate("SystemInformation", "IP:"), ip);
     if (isIpv4Text(ip)) {
-      add("Netmask:", netmaskText(mask));
+      add(Translate("SystemInformation", "Netmask:"), netmaskText(mask));
       if (ipBelongsToNet(address.Ip, mask, gateway))
-        add("Gateway:", ipText(IpBytes(gateway->begin(), gateway->end())));
+        add(Translate("SystemInformation", "Gateway:"),
+            ipText(IpBytes(gateway->begin(), gateway->end())));
     }
     // Queried per address rather than per interface, so the rows repeat for each address.
     DnsDhcpServers servers = facts_.DnsDhcpServerInfo(interfaceName);
-    if (!servers.Dns.empty()) add("DNS Server:", servers.Dns);
-    if (!servers.Dhcp.empty()) add("DHCP Server:", servers.Dhcp);
+    if (!servers.Dns.empty()) add(Translate("SystemInformation", "DNS Server:"), servers.Dns);
+    if (!servers.Dhcp.empty()) add(Translate("SystemInformation", "DHCP Server:"), servers.Dhcp);
   }
 
   SystemFacts& facts_;

@@ -1,8 +1,11 @@
 #include "tray/ui/ui.h"
 
 #include "tray/common/transaction_id.h"
+#include "tray/language/translate.h"
 
 namespace tellora::tray::ui {
+
+using language::Translate;
 
 namespace {
 
@@ -106,10 +109,10 @@ void UserInterface::BuildMenu(const config::Configuration& configuration, MenuSt
   mainwindow::MainWindow& window = *deps_.window;
   const bool helpDeskChat = deps_.replyValues && deps_.replyValues->HelpDeskChat();
   if (!configuration.ContactDetails.empty()) {
-    state.mContactDetails = window.AddMenuItem("Contact details", "");
+    state.mContactDetails = window.AddMenuItem(Translate("StatusMenu", "Contact details"), "");
   }
   if (configuration.ShowSystemInformation) {
-    state.mSystemInfo = window.AddMenuItem("System information", "");
+    state.mSystemInfo = window.AddMenuItem(Translate("StatusMenu", "System information"), "");
   }
   // Submenus at any depth; a "Separator" inside a submenu is an ordinary item.
   std::function<void(const mainwindow::MenuItem&, const config::MenuItem&)> processSubMenu =
@@ -180,16 +183,16 @@ void UserInterface::MenuTask(const std::stop_token& ownStop, MenuChan& menuCh,
   while (std::optional<std::int32_t> id = menuCh.Receive(ownStop)) {
     std::shared_ptr<const MenuState> menu = Menu();
     if (*id == menu->mContactDetails) {
-      deps_.listWindow->Show({.Title = "Contact details",
-                              .Header = "Contact info",
+      deps_.listWindow->Show({.Title = Translate("ContactDetails", "Contact details"),
+                              .Header = Translate("ContactDetails", "Contact info"),
                               .Content = menu->conf->ContactDetails,
                               .FontBig = fontBig_,
                               .FontMedium = fontMedium_,
                               .FontSmall = fontSmall_,
                               .ValueColumnColor = kListValueColor});
     } else if (*id == menu->mSystemInfo) {
-      deps_.listWindow->Show({.Title = "System information",
-                              .Header = "System information",
+      deps_.listWindow->Show({.Title = Translate("SystemInformation", "System information"),
+                              .Header = Translate("SystemInformation", "System information"),
                               .Content = deps_.buildSystemInfo(),
                               .FontBig = fontBig_,
                               .FontMedium = fontMedium_,

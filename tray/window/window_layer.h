@@ -64,6 +64,11 @@ struct RunSettings {
   FontsRecord fonts{};
   std::uint32_t titleColor = 0;    // 0xRRGGBB
   WindowEvents* events = nullptr;  // outlives the layer's event loop
+  // The user's languages, most preferred first ("de", "pt_BR"), and the folder of the tray's
+  // translations ("tellora_<language>.qm"). The layer speaks the first it has a translation
+  // for, else English.
+  std::vector<std::string> languages{};
+  std::string translationsFolder{};
 };
 
 // A message pop-up (message view or, for warnings, notification view).
@@ -112,6 +117,11 @@ class WindowLayer {
   // calls settings.events->mainwindow_ready() once launching has finished. Returns
   // only when the loop has ended, or with an error when it could not start.
   virtual Status run(const RunSettings& settings) = 0;
+  // The tray's own fixed text `source` (English, UTF-8) in the language run chose; `source`
+  // until then, and in a layer without translations. Any thread.
+  virtual std::string translate(const char* /*context*/, const char* source) const {
+    return source;
+  }
   // Ends the event loop, and with it the process's main work.
   virtual void quit() = 0;
 

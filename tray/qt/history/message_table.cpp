@@ -1,5 +1,6 @@
 #include "tray/qt/history/message_table.h"
 
+#include <QCoreApplication>
 #include <QMouseEvent>
 #include <QPalette>
 
@@ -31,7 +32,7 @@ MessageTable::MessageTable(QSize frame, const HistoryStyle& style, ReplyCallback
   setWidgetResizable(true);
   column_ = new QWidget;
   SetAccessibleRole(*column_, QAccessible::List);
-  column_->setAccessibleName(QStringLiteral("Messages"));
+  column_->setAccessibleName(QCoreApplication::translate("History", "Messages"));
   layout_ = new QVBoxLayout(column_);
   layout_->setContentsMargins(0, 0, 0, 0);
   layout_->setSpacing(0);
@@ -52,7 +53,8 @@ void MessageTable::addMessage(const HistoryMessage& message) {
 
 void MessageTable::addHeader(const QString& text, bool /*showSeparator*/) {
   const QColor line = separatorColor(style_);
-  if (text.startsWith(QStringLiteral("Last"))) {
+  // A line above every group but the first ("Today").
+  if (!rows_.empty()) {
     Append(RowKind::kSeparator, new TableSeparatorView(line));
   }
   Append(RowKind::kHeader, new MessageTableHeader(text, style_.textFont));

@@ -1,5 +1,6 @@
 #include "tray/qt/history/message_table_empty.h"
 
+#include <QCoreApplication>
 #include <QPalette>
 #include <QPixmap>
 #include <QVBoxLayout>
@@ -36,8 +37,9 @@ MessageTableEmpty::MessageTableEmpty(const QImage& image, const QFont& bigFont,
   if (!image.isNull()) {
     image_->setPixmap(QPixmap::fromImage(ScaledForScreen(image, QSize(kImageSize, kImageSize))));
   }
-  title_ = CentredLabel(QStringLiteral("No Notifications Yet"), bigFont);
-  text_ = CentredLabel(QStringLiteral("Notifications will show up here."), smallFont);
+  title_ = CentredLabel(QCoreApplication::translate("History", "No Notifications Yet"), bigFont);
+  text_ = CentredLabel(QCoreApplication::translate("History", "Notifications will show up here."),
+                       smallFont);
   QPalette grey = text_->palette();
   for (auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
     grey.setColor(group, QPalette::WindowText, ForText(kGrey));

@@ -1,5 +1,6 @@
 #include "tray/qt/history/message_table_item.h"
 
+#include <QCoreApplication>
 #include <QFontMetrics>
 #include <QLocale>
 #include <QPalette>
@@ -26,8 +27,8 @@ constexpr int kDateAllowance = 5;
 constexpr int kLinkSpacing = 15;
 constexpr int kRowSpacing = 4;
 constexpr int kLinkAllowance = 40;  // room around "Show More" and a sent warning reply
-const QString kShowMore = QStringLiteral("Show More");
-const QString kShowLess = QStringLiteral("Show Less");
+QString ShowMoreText() { return QCoreApplication::translate("History", "Show More"); }
+QString ShowLessText() { return QCoreApplication::translate("History", "Show Less"); }
 
 // The date column fits the sample date; a short time can be wider ("12:58 PM"), so it
 // is measured too rather than clipped.
@@ -98,10 +99,12 @@ QString MessageTableItem::AccessibleName(const QString& date, const QString& fir
                                          const HistoryMessage& message) {
   QString state;
   if (message.replyOn && message.replySent) {
-    state = message.replyText.isEmpty() ? QStringLiteral("replied")
-                                        : QStringLiteral("replied: %1").arg(message.replyText);
+    state = message.replyText.isEmpty()
+                ? QCoreApplication::translate("History", "replied")
+                : QCoreApplication::translate("History", "replied: %1").arg(message.replyText);
   } else {
-    state = IsUnread(message) ? QStringLiteral("unread") : QStringLiteral("read");
+    state = IsUnread(message) ? QCoreApplication::translate("History", "unread")
+                              : QCoreApplication::translate("History", "read");
   }
   return QStringLiteral("%1, %2, %3").arg(date, firstLine, state);
 }
@@ -117,7 +120,8 @@ LinkField* MessageTableItem::MakeLink(const QString& text, const HistoryStyle& s
 void MessageTableItem::BuildText(const HistoryMessage& message, const HistoryStyle& style) {
   text_ = new ElidedLabel(firstLine_);
   text_->setFont(textFont_);
-  if (IsUnread(message)) text_->setAccessibleDescription(QStringLiteral("Unread"));
+  if (IsUnread(message))
+    text_->setAccessibleDescription(QCoreApplication::translate("History", "Unread"));
   text_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
   textView_->addWidget(text_, 0, 0);
 
@@ -134,7 +138,7 @@ void MessageTableItem::BuildText(const HistoryMessage& message, const HistorySty
   linkRow_ = new QHBoxLayout(links_);
   linkRow_->setContentsMargins(0, 0, 0, kLinkBottom);
   linkRow_->setSpacing(kLinkSpacing);
-  more_ = MakeLink(kShowMore, style);
+  more_ = MakeLink(ShowMoreText(), style);
   more_->SetAction([this] { moreAction(); });
   linkRow_->addWidget(more_);
   textView_->addWidget(links_, 1, 0);
@@ -144,7 +148,7 @@ void MessageTableItem::BuildReply(const HistoryMessage& message, const HistorySt
                                   ReplyCallback onReply) {
   if (!replyOn_) return;
   if (!warning_ && !replySent_) {
-    replyShow_ = MakeLink(QStringLiteral("Reply Now"), style);
+    replyShow_ = MakeLink(QCoreApplication::translate("History", "Reply Now"), style);
     replyShow_->SetAction([this] { replyShowAction(); });
     linkRow_->addWidget(replyShow_);
     auto send = [onReply = std::move(onReply), id = message.messageID](std::string reply) {
@@ -173,7 +177,8 @@ void MessageTableItem::BuildReply(const HistoryMessage& message, const HistorySt
     replyFieldWidth_ = std::max(
         QFontMetrics(style.replyFont).horizontalAdvance(message.replyText) + kLinkAllowance,
         warningReply_->sentRowWidth());
-    moreFieldWidth_ = QFontMetrics(style.linkFont).horizontalAdvance(kShowMore) + kLinkAllowance;
+    moreFieldWidth_ =
+        QFontMetrics(style.linkFont).horizontalAdvance(ShowMoreText()) + kLinkAllowance;
   }
   // A warning without a sent reply shows nothing: warnings are answered in the pop-up.
 }
@@ -219,11 +224,11 @@ void MessageTableItem::UpdateMoreField(bool fits) {
 
 void MessageTableItem::moreAction() {
   if (collapsed_) {
-    more_->setText(kShowLess);
+    more_->setText(ShowLessText());
     text_->setFullText(fullText_);
     text_->setWrapped(true);
   } else {
-    more_->setText(kShowMore);
+    more_->setText(ShowMoreText());
     text_->setFullText(firstLine_);
     text_->setWrapped(false);
   }

@@ -1,6 +1,7 @@
 #include "tray/qt/listwindow/list_window.h"
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QFontMetricsF>
 #include <QLabel>
 #include <QPushButton>
@@ -66,7 +67,7 @@ ListWindow::Impl::Impl(std::function<void()> onCopy)
   heading = new QLabel(&window);
   heading->setTextInteractionFlags(Qt::NoTextInteraction);
 
-  copy = new QPushButton(QStringLiteral("Copy"), &window);
+  copy = new QPushButton(QCoreApplication::translate("ListWindow", "Copy"), &window);
   copy->setAutoDefault(false);
   QObject::connect(copy, &QPushButton::clicked, copy, [onCopy = std::move(onCopy)] {
     if (onCopy) onCopy();

@@ -1,5 +1,6 @@
 #include "tray/qt/popup/close_button.h"
 
+#include <QCoreApplication>
 #include <QKeyEvent>
 #include <QPainter>
 #include <QPen>
@@ -11,7 +12,7 @@ namespace tellora::tray::qt {
 
 CloseButton::CloseButton(QWidget* parent) : QAbstractButton(parent) {
   setText(QStringLiteral("X"));  // never drawn
-  setAccessibleName(QStringLiteral("Close"));
+  setAccessibleName(QCoreApplication::translate("Popup", "Close"));
   setFixedSize(12, 12);
   setCursor(Qt::ArrowCursor);
   TakeKeyboardFocus(*this);

@@ -1,5 +1,7 @@
 #include "tray/qt/popup/message_view.h"
 
+#include <QCoreApplication>
+
 namespace tellora::tray::qt {
 
 MessageView::MessageView(QWidget* window, const PopupStyle& style, PopupCallbacks callbacks,
@@ -23,7 +25,7 @@ void MessageView::setReplyOn(const QImage& replyIcon, const QStringList& options
   if (replyShow_ == nullptr) {
     replyShow_ = new LinkField(kPopupLinkColor);
     replyShow_->setFont(style().replyFont);
-    replyShow_->setText(QStringLiteral("Reply"));
+    replyShow_->setText(QCoreApplication::translate("Popup", "Reply"));
     replyShow_->SetAction([this] { replyShowAction(); });
     grid()->addWidget(replyShow_, kReplyRow, 1, Qt::AlignLeft | Qt::AlignTop);
     setTextGap(kReplyLinkTextGap);

@@ -68,7 +68,7 @@ PopupView::PopupView(QWidget* window, const PopupStyle& style, PopupCallbacks ca
 
   moreField_ = new LinkField(kPopupLinkColor);
   moreField_->setFont(style_.linkFont);
-  moreField_->setText(QStringLiteral("more"));
+  moreField_->setText(QCoreApplication::translate("Popup", "more"));
   moreField_->SetAction([this] { moreAction(); });
   grid_->addWidget(moreField_, kTextRow, 2, Qt::AlignLeft | Qt::AlignTop);
   grid_->setColumnMinimumWidth(2, moreField_->sizeHint().width());

@@ -1,5 +1,6 @@
 #include "tray/qt/reply/message_reply.h"
 
+#include <QCoreApplication>
 #include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QPalette>
@@ -24,8 +25,8 @@ constexpr int kOptionsGap = 10;
 constexpr int kFreshBoxGap = 15;
 constexpr int kSentBoxGap = 10;
 constexpr int kToolTipAfter = 37;
-const QString kReplySent = QStringLiteral("Reply Sent");
-const QString kPlaceholder = QStringLiteral("Send quick reply...");
+QString ReplySentText() { return QCoreApplication::translate("Reply", "Reply Sent"); }
+QString PlaceholderText() { return QCoreApplication::translate("Reply", "Send quick reply..."); }
 
 QWidget* Gap(int height) {
   auto* gap = new QWidget;
@@ -85,10 +86,11 @@ void MessageReply::BuildBox() {
   field_->setAttribute(Qt::WA_MacShowFocusRect, false);
   field_->setStyleSheet(QStringLiteral("QLineEdit { background: transparent; border: none; }"));
   SetTextColor(field_, kReplyTextColor);
-  field_->setPlaceholderText(kPlaceholder);
-  field_->setAccessibleName(QStringLiteral("Reply"));
-  field_->setAccessibleDescription(
-      QStringLiteral("%1 At most %2 characters.").arg(kPlaceholder).arg(kReplyMaxLength));
+  field_->setPlaceholderText(PlaceholderText());
+  field_->setAccessibleName(QCoreApplication::translate("Reply", "Reply"));
+  field_->setAccessibleDescription(QCoreApplication::translate("Reply", "%1 At most %2 characters.")
+                                       .arg(PlaceholderText())
+                                       .arg(kReplyMaxLength));
   auto* limit = new CustomTextFieldFormatter(field_);
   limit->setMaximumLength(kReplyMaxLength);
   field_->setValidator(limit);
@@ -197,9 +199,10 @@ void MessageReply::ShowSentBox(const QString& reply) {
   field_->setReadOnly(true);
   field_->setEnabled(false);
   field_->setFocusPolicy(Qt::NoFocus);
-  field_->setText(reply.isEmpty() ? kReplySent : reply);
-  field_->setAccessibleDescription(QStringLiteral("Sent"));  // no longer a field to type in
-  field_->setCursorPosition(0);                              // show the start of a long reply
+  field_->setText(reply.isEmpty() ? ReplySentText() : reply);
+  field_->setAccessibleDescription(
+      QCoreApplication::translate("Reply", "Sent"));  // no longer a field to type in
+  field_->setCursorPosition(0);                       // show the start of a long reply
   field_->show();
   if (reply.size() > kToolTipAfter) field_->setToolTip(reply);
   if (sendButton_) {
@@ -208,7 +211,7 @@ void MessageReply::ShowSentBox(const QString& reply) {
   }
   if (!sentLabel_) {
     // Appearing, it tells a screen reader that the reply went.
-    sentLabel_ = new AnnouncementLabel(kReplySent, trailing_);
+    sentLabel_ = new AnnouncementLabel(ReplySentText(), trailing_);
     sentLabel_->setFont(font_);
     SetTextColor(sentLabel_, kReplySentGreen);
     trailing_->layout()->addWidget(sentLabel_);

@@ -1,5 +1,6 @@
 #include "tray/qt/reply/option_button.h"
 
+#include <QCoreApplication>
 #include <QEnterEvent>
 #include <QFontMetricsF>
 #include <QHBoxLayout>
@@ -52,7 +53,7 @@ void OptionButton::SetSent(bool chosen) {
   invalid_ = false;
   unsetCursor();
   setEnabled(false);
-  if (chosen) setAccessibleDescription(QStringLiteral("Sent"));
+  if (chosen) setAccessibleDescription(QCoreApplication::translate("Reply", "Sent"));
   update();
 }
 

@@ -1,5 +1,6 @@
 #include "tray/qt/reply/send_button.h"
 
+#include <QCoreApplication>
 #include <QKeyEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -30,7 +31,7 @@ SendButton::SendButton(QWidget* parent)
     : QAbstractButton(parent), normal_(kButtonColor), hover_(kHoveredButton) {
   setFixedSize(kSide, kSide);
   TakeKeyboardFocus(*this);
-  setAccessibleName(QStringLiteral("Send reply"));
+  setAccessibleName(QCoreApplication::translate("Reply", "Send reply"));
 }
 
 void SendButton::SetImage(const QImage& image) {

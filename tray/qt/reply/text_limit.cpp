@@ -1,10 +1,11 @@
 #include "tray/qt/reply/text_limit.h"
 
+#include "tray/qt/text/visible_length.h"
+
 namespace tellora::tray::qt {
 
 QValidator::State CustomTextFieldFormatter::validate(QString& input, int&) const {
-  // QString counts UTF-16 units, the unit the limit is given in.
-  return input.size() <= maxLength_ ? Acceptable : Invalid;
+  return VisibleLength(input) <= maxLength_ ? Acceptable : Invalid;
 }
 
 }  // namespace tellora::tray::qt

@@ -1,6 +1,7 @@
-// A length limit for one-line text fields that refuses an edit as a whole (typed or
-// pasted) when the new text would be longer than the limit in UTF-16 units, instead of
-// cutting the pasted text.
+// A length limit for one-line text fields, in the characters the reader sees (grapheme
+// clusters: an emoji family, a flag or a letter with its marks is one, visible_length.h).
+// An edit, typed or pasted, is refused as a whole when the new text would be longer than the
+// limit, instead of cutting the pasted text, so a character is never let in in part.
 //
 // Thread-safety: main thread only, like the field it guards.
 #pragma once

@@ -4,8 +4,11 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QInputMethodEvent>
 #include <QLineEdit>
 #include <QTest>
+
+#include "tray/qt/text/one_character_samples.h"
 
 namespace tellora::tray::qt {
 namespace {
@@ -43,15 +46,36 @@ TEST(CustomTextFieldFormatter, PasteBeyondTheLimitIsRefusedWhole) {
   EXPECT_EQ(f.field.text(), QString(45, QLatin1Char('a')) + QStringLiteral("bbbbb"));
 }
 
-TEST(CustomTextFieldFormatter, CountsUtf16Units) {
-  CustomTextFieldFormatter formatter;
-  formatter.setMaximumLength(3);
-  int pos = 0;
-  QString twoUnits = QString::fromUtf8("\xF0\x9F\x98\x80");  // one character, two units
-  QString fourUnits = twoUnits + twoUnits;
-  QString threeUnits = twoUnits + QStringLiteral("x");
-  EXPECT_EQ(formatter.validate(threeUnits, pos), QValidator::Acceptable);
-  EXPECT_EQ(formatter.validate(fourUnits, pos), QValidator::Invalid);
+// Whatever way a character comes in, it takes one place of the limit, and it comes in whole
+// or not at all.
+TEST(CustomTextFieldFormatter, CountsCharactersAsTheyAreSeen) {
+  const QString four = QStringLiteral("abcd");
+  for (const testing::OneCharacter& c : testing::OneCharacterSamples()) {
+    LimitedField f(5);
+    f.field.setText(four);
+    QApplication::clipboard()->setText(c.text);
+    f.field.paste();
+    EXPECT_EQ(f.field.text(), four + c.text) << c.what << " pasted";
+    f.field.paste();
+    EXPECT_EQ(f.field.text(), four + c.text) << c.what << " pasted past the limit";
+
+    f.field.setText(four);
+    QInputMethodEvent commit;
+    commit.setCommitString(c.text);
+    QApplication::sendEvent(&f.field, &commit);
+    EXPECT_EQ(f.field.text(), four + c.text) << c.what << " from an input method";
+    QApplication::sendEvent(&f.field, &commit);
+    EXPECT_EQ(f.field.text(), four + c.text) << c.what << " from an input method past the limit";
+  }
+}
+
+TEST(CustomTextFieldFormatter, AMarkTypedAtTheLimitJoinsTheLetterBeforeIt) {
+  LimitedField f(5);
+  QTest::keyClicks(&f.field, QStringLiteral("abcde"));
+  QTest::keyClicks(&f.field, QString::fromUtf8("\u0301"));
+  EXPECT_EQ(f.field.text(), QString::fromUtf8("abcde\u0301"));
+  QTest::keyClicks(&f.field, QStringLiteral("f"));
+  EXPECT_EQ(f.field.text(), QString::fromUtf8("abcde\u0301"));
 }
 
 }  // namespace

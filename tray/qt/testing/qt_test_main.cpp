@@ -5,6 +5,7 @@
 #include <gmock/gmock.h>
 
 #include <QApplication>
+#include <QFont>
 
 int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -12,6 +13,9 @@ int main(int argc, char** argv) {
     qputenv("XDG_RUNTIME_DIR", TELLORA_TEST_RUNTIME_DIR);
   }
   QApplication app(argc, argv);
+  // The tests measure windows in pixels: they draw with the font they were written against,
+  // whatever the machine's default sans-serif is (Noto Sans, where it is installed).
+  QApplication::setFont(QFont(QStringLiteral("DejaVu Sans")));
   testing::InitGoogleMock(&argc, argv);
   return RUN_ALL_TESTS();
 }

@@ -4,44 +4,45 @@
 #include <QKeyEvent>
 #include <QMimeData>
 
+#include "tray/qt/text/visible_length.h"
+
 namespace tellora::tray::qt {
 namespace {
 
-// How many units a key press inserts, judged the way the text box itself judges typed text.
+// What a key press inserts, judged the way the text box itself judges typed text.
 // Shortcuts (paste among them) insert nothing here; paste is checked where it inserts.
-qsizetype TypedLength(const QKeyEvent* event) {
-  if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) return 1;
+QString TypedText(const QKeyEvent* event) {
+  if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+    return QStringLiteral("\n");
+  }
   const QString text = event->text();
-  if (text.isEmpty()) return 0;
+  if (text.isEmpty()) return {};
   const QChar first = text.front();
-  if (first.category() == QChar::Other_Format) return text.size();
+  if (first.category() == QChar::Other_Format) return text;
   const Qt::KeyboardModifiers mods = event->modifiers();
-  if (mods == Qt::ControlModifier || mods == (Qt::ControlModifier | Qt::ShiftModifier)) return 0;
+  if (mods == Qt::ControlModifier || mods == (Qt::ControlModifier | Qt::ShiftModifier)) return {};
   const bool printable = first.isPrint() || first.category() == QChar::Other_PrivateUse ||
                          first.isHighSurrogate() || first == QLatin1Char('\t');
-  return printable ? text.size() : 0;
+  return printable ? text : QString();
 }
 
 }  // namespace
 
-bool AcceptsTextEdit(qsizetype length, qsizetype removed, qsizetype inserted,
-                     std::int32_t maxLength) {
-  const qsizetype after = length - removed + inserted;
-  return after <= maxLength || after <= length;
-}
-
 CustomTextView::CustomTextView(QWidget* parent) : QPlainTextEdit(parent) {}
 
-bool CustomTextView::shouldChangeText(qsizetype inserted) const {
-  // The document counts one paragraph separator beyond the plain text.
-  const qsizetype length = document()->characterCount() - 1;
-  const qsizetype selected = textCursor().selectedText().size();
-  return AcceptsTextEdit(length, selected, inserted, maxTextLength_);
+bool CustomTextView::shouldChangeText(const QString& inserted) const {
+  // Counted in the text as it would be: what is inserted may join the characters around it
+  // (a mark typed after its letter, the second half of a flag).
+  const QString before = toPlainText();
+  const QTextCursor cursor = textCursor();
+  QString after = before;
+  after.replace(cursor.selectionStart(), cursor.selectionEnd() - cursor.selectionStart(), inserted);
+  return KeepsWithinLimit(before, after, maxTextLength_);
 }
 
 void CustomTextView::keyPressEvent(QKeyEvent* event) {
-  const qsizetype typed = TypedLength(event);
-  if (typed > 0 && !shouldChangeText(typed)) {
+  const QString typed = TypedText(event);
+  if (!typed.isEmpty() && !shouldChangeText(typed)) {
     event->accept();  // swallowed: the text stays as it was
     return;
   }
@@ -50,7 +51,7 @@ void CustomTextView::keyPressEvent(QKeyEvent* event) {
 
 void CustomTextView::inputMethodEvent(QInputMethodEvent* event) {
   const QString commit = event->commitString();
-  if (commit.isEmpty() || shouldChangeText(commit.size())) {
+  if (commit.isEmpty() || shouldChangeText(commit)) {
     QPlainTextEdit::inputMethodEvent(event);
     return;
   }
@@ -61,7 +62,7 @@ void CustomTextView::inputMethodEvent(QInputMethodEvent* event) {
 
 void CustomTextView::insertFromMimeData(const QMimeData* source) {
   if (source == nullptr) return;
-  if (!shouldChangeText(source->text().size())) return;
+  if (!shouldChangeText(source->text())) return;
   QPlainTextEdit::insertFromMimeData(source);
 }
 

@@ -7,28 +7,10 @@
 #include <QInputMethodEvent>
 #include <QTest>
 
+#include "tray/qt/text/one_character_samples.h"
+
 namespace tellora::tray::qt {
 namespace {
-
-TEST(AcceptsTextEdit, RefusesOnlyEditsThatGrowPastTheLimit) {
-  struct Case {
-    qsizetype length, removed, inserted;
-    bool accepted;
-  };
-  const Case cases[] = {
-      {9, 0, 1, true},                      // reaches the limit
-      {10, 0, 1, false},                    // one past it
-      {9, 0, 2, false},                     // a paste is refused whole, not cut
-      {10, 1, 1, true},                     // replaces one by one at the limit
-      {10, 1, 2, false}, {15, 1, 0, true},  // an overlong text may shrink
-      {15, 3, 1, true},  {15, 2, 2, true},  // ... or keep its length
-      {15, 0, 1, false},                    // ... but not grow
-  };
-  for (const Case& c : cases) {
-    EXPECT_EQ(AcceptsTextEdit(c.length, c.removed, c.inserted, 10), c.accepted)
-        << c.length << " - " << c.removed << " + " << c.inserted;
-  }
-}
 
 struct Box {
   CustomTextView view;
@@ -104,6 +86,37 @@ TEST(CustomTextView, InputMethodCommitBeyondTheLimitIsDropped) {
   fits.setCommitString(QStringLiteral("12"));
   QApplication::sendEvent(&box.view, &fits);
   EXPECT_EQ(box.Text(), QStringLiteral("abcdefgh12"));
+}
+
+// Whatever way a character comes in, it takes one place of the limit, and it comes in whole
+// or not at all.
+TEST(CustomTextView, CountsCharactersAsTheyAreSeen) {
+  const QString nine = QStringLiteral("abcdefghi");
+  for (const testing::OneCharacter& c : testing::OneCharacterSamples()) {
+    Box box;
+    box.SetText(nine);
+    box.Paste(c.text);
+    EXPECT_EQ(box.Text(), nine + c.text) << c.what << " pasted";
+    box.Paste(c.text);
+    EXPECT_EQ(box.Text(), nine + c.text) << c.what << " pasted past the limit";
+
+    box.SetText(nine);
+    QInputMethodEvent commit;
+    commit.setCommitString(c.text);
+    QApplication::sendEvent(&box.view, &commit);
+    EXPECT_EQ(box.Text(), nine + c.text) << c.what << " from an input method";
+    QApplication::sendEvent(&box.view, &commit);
+    EXPECT_EQ(box.Text(), nine + c.text) << c.what << " from an input method past the limit";
+  }
+}
+
+TEST(CustomTextView, AMarkTypedAtTheLimitJoinsTheLetterBeforeIt) {
+  Box box;
+  box.SetText(QStringLiteral("abcdefghij"));
+  QTest::keyClicks(&box.view, QString::fromUtf8("\u0301"));
+  EXPECT_EQ(box.Text(), QString::fromUtf8("abcdefghij\u0301"));
+  QTest::keyClicks(&box.view, QStringLiteral("k"));
+  EXPECT_EQ(box.Text(), QString::fromUtf8("abcdefghij\u0301"));
 }
 
 }  // namespace

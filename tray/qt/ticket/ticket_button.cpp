@@ -1,5 +1,6 @@
 #include "tray/qt/ticket/ticket_button.h"
 
+#include <QCoreApplication>
 #include <QFontMetrics>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -25,7 +26,9 @@ constexpr qreal kFocusInset = 3;
 }  // namespace
 
 TicketButton::TicketButton(const QFont& font, std::function<void()> action, QWidget* parent)
-    : QWidget(parent), text_(QStringLiteral("Send")), action_(std::move(action)) {
+    : QWidget(parent),
+      text_(QCoreApplication::translate("Ticket", "Send")),
+      action_(std::move(action)) {
   setFont(font);
   // The usual size, or more when a larger desktop text size would fill it to the edges.
   const QFontMetrics metrics(font);

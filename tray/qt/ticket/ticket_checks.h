@@ -15,7 +15,7 @@ namespace tellora::tray::qt {
 // code and the number share the phone error label).
 struct TicketError {
   TicketField field;
-  std::string_view text;
+  std::string_view text;  // English, null-terminated; the form shows its translation
 
   friend bool operator==(const TicketError&, const TicketError&) = default;
 };

@@ -1,5 +1,6 @@
 #include "tray/qt/ticket/ticket_view.h"
 
+#include <QCoreApplication>
 #include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QPalette>
@@ -78,29 +79,37 @@ TicketView::TicketView(const QFont& titleFont, const QFont& textFont, TicketCall
   gridLayout_->setColumnStretch(0, 1);
 
   descInput_->setTabChangesFocus(true);
-  phoneCodeInput_->setAccessibleName(QStringLiteral("Phone country code"));
+  phoneCodeInput_->setAccessibleName(QCoreApplication::translate("Ticket", "Phone country code"));
 
-  nameLabel_ = AddLabel(0, QStringLiteral("Name:"), nameInput_, QStringLiteral("Name"));
+  nameLabel_ = AddLabel(0, QCoreApplication::translate("Ticket", "Name:"), nameInput_,
+                        QCoreApplication::translate("Ticket", "Name"));
   const int fieldHeight = FieldHeight(textFont_);
   AddBox(1, TicketField::kName, nameInput_, fieldHeight, kBoxVerticalPadding);
-  nameError_ = AddError(2, QStringLiteral("please type a name"), Qt::AlignRight);
-  phoneLabel_ = AddLabel(3, QStringLiteral("Phone:"), phoneInput_, QStringLiteral("Phone number"));
+  nameError_ =
+      AddError(2, QCoreApplication::translate("Ticket", "please type a name"), Qt::AlignRight);
+  phoneLabel_ = AddLabel(3, QCoreApplication::translate("Ticket", "Phone:"), phoneInput_,
+                         QCoreApplication::translate("Ticket", "Phone number"));
   AddPhoneRow(4);
-  phoneCodeError_ =
-      AddError(5, QStringLiteral("Please type your phone number country code"), Qt::AlignLeft);
-  emailLabel_ = AddLabel(6, QStringLiteral("Email:"), emailInput_, QStringLiteral("Email"));
+  phoneCodeError_ = AddError(
+      5, QCoreApplication::translate("Ticket", "Please type your phone number country code"),
+      Qt::AlignLeft);
+  emailLabel_ = AddLabel(6, QCoreApplication::translate("Ticket", "Email:"), emailInput_,
+                         QCoreApplication::translate("Ticket", "Email"));
   AddBox(7, TicketField::kEmail, emailInput_, fieldHeight, kBoxVerticalPadding);
-  emailError_ = AddError(8, QStringLiteral("please type a valid email"), Qt::AlignLeft);
-  ticketSubjectLabel_ = AddLabel(9, QStringLiteral("Ticket Subject:"), ticketSubjectInput_,
-                                 QStringLiteral("Ticket Subject"));
+  emailError_ = AddError(8, QCoreApplication::translate("Ticket", "please type a valid email"),
+                         Qt::AlignLeft);
+  ticketSubjectLabel_ =
+      AddLabel(9, QCoreApplication::translate("Ticket", "Ticket Subject:"), ticketSubjectInput_,
+               QCoreApplication::translate("Ticket", "Ticket Subject"));
   AddBox(10, TicketField::kSubject, ticketSubjectInput_, fieldHeight, kBoxVerticalPadding);
-  ticketSubjectError_ =
-      AddError(11, QStringLiteral("please type a ticket subject"), Qt::AlignRight);
-  descLabel_ =
-      AddLabel(12, QStringLiteral("Description:"), descInput_, QStringLiteral("Description"));
+  ticketSubjectError_ = AddError(
+      11, QCoreApplication::translate("Ticket", "please type a ticket subject"), Qt::AlignRight);
+  descLabel_ = AddLabel(12, QCoreApplication::translate("Ticket", "Description:"), descInput_,
+                        QCoreApplication::translate("Ticket", "Description"));
   AddBox(13, TicketField::kDescription, descInput_, DescriptionHeight(textFont_),
          kDescVerticalPadding);
-  descError_ = AddError(14, QStringLiteral("please type a description"), Qt::AlignRight);
+  descError_ = AddError(14, QCoreApplication::translate("Ticket", "please type a description"),
+                        Qt::AlignRight);
   AddSendRow(15);
   gridLayout_->setRowStretch(16, 1);  // spare height stays below the form
 }
@@ -240,7 +249,8 @@ QWidget* TicketView::input(TicketField field) const {
 
 void TicketView::ShowError(const TicketError& error) {
   QLabel* label = errorLabel(error.field);
-  label->setText(QString::fromUtf8(error.text.data(), static_cast<qsizetype>(error.text.size())));
+  // The text is one of the form's own, marked for translation where it is chosen.
+  label->setText(QCoreApplication::translate("Ticket", error.text.data()));
   input(error.field)->setAccessibleDescription(label->text());
   label->show();
   frame(error.field)->SetInvalid(true);
