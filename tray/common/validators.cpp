@@ -8,8 +8,8 @@ namespace tellora::tray {
 namespace {
 
 // The standard library's matcher recurses once per character of a repeated run, so a very
-// long text would overflow the stack. The form caps its fields far below this bound (1000
-// characters at most, up to 4 bytes each); longer texts fail the check instead.
+// long address would overflow the stack; a longer one fails the check instead (the form caps
+// the address at 60 characters).
 constexpr std::size_t kLongestCheckedText = 4096;
 
 bool FullMatch(std::string_view text, const std::regex& pattern) {
@@ -35,9 +35,16 @@ bool IsPhoneCodeValid(std::string_view text) {
 }
 
 bool IsTextInsecure(std::string_view text) {
-  static const std::regex pattern("<([^>]+)>");
-  if (text.size() > kLongestCheckedText) return true;
-  return std::regex_search(text.begin(), text.end(), pattern);
+  // Scanned rather than matched, so that no length is too long to check: the form counts its
+  // limits in characters as they are seen, and a thousand of them can take many times as many
+  // bytes. UTF-8 never uses the bytes of "<" and ">" inside another character.
+  for (std::size_t open = text.find('<'); open != std::string_view::npos;
+       open = text.find('<', open + 1)) {
+    const std::size_t close = text.find('>', open + 1);
+    if (close == std::string_view::npos) return false;
+    if (close > open + 1) return true;
+  }
+  return false;
 }
 
 int TicketCheck(std::string_view title, std::string_view email, std::string_view description,

@@ -1,6 +1,6 @@
 // The content rules of the ticket form and the check the form asks the core for.
-// A text longer than 4096 bytes (far beyond the form's field limits) is not matched: it counts
-// as an invalid address and as insecure text.
+// An address longer than 4096 bytes (far beyond the form's field limit) is not matched: it
+// counts as invalid. Texts are checked for markup whatever their length.
 // Thread-safety: pure functions, callable from any thread.
 #pragma once
 

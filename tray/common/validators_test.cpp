@@ -55,14 +55,33 @@ TEST(ValidatorsTest, IsTextInsecure) {
   for (const auto& c : cases) EXPECT_EQ(IsTextInsecure(c.text), c.expected) << c.text;
 }
 
-TEST(ValidatorsTest, LongTextsUpToTheBoundAreMatchedAndLongerOnesRefused) {
-  const std::string run(4096 - 2, 'x');
-  EXPECT_FALSE(IsTextInsecure("<" + run + "<"));
-  EXPECT_TRUE(IsTextInsecure("<" + run + ">"));
-  EXPECT_TRUE(IsEmailValid(run.substr(0, 4096 - 6) + "@b.com"));
+TEST(ValidatorsTest, LongAddressesUpToTheBoundAreMatchedAndLongerOnesRefused) {
+  const std::string run(4096 - 6, 'x');
+  EXPECT_TRUE(IsEmailValid(run + "@b.com"));
   // Past the bound the matcher is not run (it would exhaust the stack).
-  EXPECT_TRUE(IsTextInsecure(std::string(100'000, 'x')));
   EXPECT_FALSE(IsEmailValid(std::string(100'000, 'x') + "@b.com"));
+}
+
+// The form allows a thousand characters as they are seen; in Hindi or emoji that is many
+// times as many bytes, and all of them are checked.
+TEST(ValidatorsTest, TextsOfAnyLengthAreCheckedWhole) {
+  std::string hindi;
+  for (int i = 0; i < 1000; ++i) hindi += "\u0915\u093F";  // "ki", one character of six bytes
+  std::string families;
+  for (int i = 0; i < 1000; ++i) {
+    families += "\U0001F468\u200D\U0001F469\u200D\U0001F467\u200D\U0001F466";  // 25 bytes
+  }
+  const std::string run(100'000, 'x');
+  const Case cases[] = {
+      {hindi, false},
+      {families, false},
+      {run, false},
+      {"<" + run + "<", false},
+      {"<" + run + ">", true},
+      {hindi + "<b>", true},
+      {"<" + families + ">", true},
+  };
+  for (const auto& c : cases) EXPECT_EQ(IsTextInsecure(c.text), c.expected) << c.text.size();
 }
 
 TEST(ValidatorsTest, TicketCheckReportsTheFirstBrokenRuleInFormOrder) {
