@@ -72,7 +72,8 @@ TEST(CustomTextFieldFormatter, CountsCharactersAsTheyAreSeen) {
 TEST(CustomTextFieldFormatter, AMarkTypedAtTheLimitJoinsTheLetterBeforeIt) {
   LimitedField f(5);
   QTest::keyClicks(&f.field, QStringLiteral("abcde"));
-  QTest::keyClicks(&f.field, QString::fromUtf8("\u0301"));
+  QTest::sendKeyEvent(QTest::Click, &f.field, Qt::Key_unknown, QString::fromUtf8("\u0301"),
+                      Qt::NoModifier);
   EXPECT_EQ(f.field.text(), QString::fromUtf8("abcde\u0301"));
   QTest::keyClicks(&f.field, QStringLiteral("f"));
   EXPECT_EQ(f.field.text(), QString::fromUtf8("abcde\u0301"));

@@ -113,7 +113,8 @@ TEST(CustomTextView, CountsCharactersAsTheyAreSeen) {
 TEST(CustomTextView, AMarkTypedAtTheLimitJoinsTheLetterBeforeIt) {
   Box box;
   box.SetText(QStringLiteral("abcdefghij"));
-  QTest::keyClicks(&box.view, QString::fromUtf8("\u0301"));
+  QTest::sendKeyEvent(QTest::Click, &box.view, Qt::Key_unknown, QString::fromUtf8("\u0301"),
+                      Qt::NoModifier);
   EXPECT_EQ(box.Text(), QString::fromUtf8("abcdefghij\u0301"));
   QTest::keyClicks(&box.view, QStringLiteral("k"));
   EXPECT_EQ(box.Text(), QString::fromUtf8("abcdefghij\u0301"));
