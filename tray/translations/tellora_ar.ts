@@ -5,159 +5,159 @@
     <name>ContactDetails</name>
     <message>
         <source>Contact details</source>
-        <translation type="unfinished"></translation>
+        <translation>تفاصيل الاتصال</translation>
     </message>
     <message>
         <source>Contact info</source>
-        <translation type="unfinished"></translation>
+        <translation>معلومات الاتصال</translation>
     </message>
 </context>
 <context>
     <name>History</name>
     <message>
         <source>Today (%v)</source>
-        <translation type="unfinished"></translation>
+        <translation>اليوم (%v)</translation>
     </message>
     <message>
         <source>Last 30 days (%v)</source>
-        <translation type="unfinished"></translation>
+        <translation>آخر 30 يومًا (%v)</translation>
     </message>
     <message>
         <source>Menu</source>
-        <translation type="unfinished"></translation>
+        <translation>القائمة</translation>
     </message>
     <message>
         <source>Messages</source>
-        <translation type="unfinished"></translation>
+        <translation>الرسائل</translation>
     </message>
     <message>
         <source>No Notifications Yet</source>
-        <translation type="unfinished"></translation>
+        <translation>لا توجد إشعارات بعد</translation>
     </message>
     <message>
         <source>Notifications will show up here.</source>
-        <translation type="unfinished"></translation>
+        <translation>ستظهر الإشعارات هنا.</translation>
     </message>
     <message>
         <source>Show More</source>
-        <translation type="unfinished"></translation>
+        <translation>عرض المزيد</translation>
     </message>
     <message>
         <source>Show Less</source>
-        <translation type="unfinished"></translation>
+        <translation>عرض أقل</translation>
     </message>
     <message>
         <source>replied</source>
-        <translation type="unfinished"></translation>
+        <translation>تم الرد</translation>
     </message>
     <message>
         <source>replied: %1</source>
-        <translation type="unfinished"></translation>
+        <translation>تم الرد: %1</translation>
     </message>
     <message>
         <source>unread</source>
-        <translation type="unfinished"></translation>
+        <translation>غير مقروءة</translation>
     </message>
     <message>
         <source>read</source>
-        <translation type="unfinished"></translation>
+        <translation>مقروءة</translation>
     </message>
     <message>
         <source>Unread</source>
-        <translation type="unfinished"></translation>
+        <translation>غير مقروءة</translation>
     </message>
     <message>
         <source>Reply Now</source>
-        <translation type="unfinished"></translation>
+        <translation>الرد الآن</translation>
     </message>
     <message>
         <source>Close</source>
-        <translation type="unfinished"></translation>
+        <translation>إغلاق</translation>
     </message>
 </context>
 <context>
     <name>ListWindow</name>
     <message>
         <source>Copy</source>
-        <translation type="unfinished"></translation>
+        <translation>نسخ</translation>
     </message>
 </context>
 <context>
     <name>Notifications</name>
     <message>
         <source>Another copy of tellora tray is running</source>
-        <translation type="unfinished"></translation>
+        <translation>توجد نسخة أخرى من tellora tray قيد التشغيل</translation>
     </message>
 </context>
 <context>
     <name>Popup</name>
     <message>
         <source>New Message</source>
-        <translation type="unfinished"></translation>
+        <translation>رسالة جديدة</translation>
     </message>
     <message>
         <source>Message</source>
-        <translation type="unfinished"></translation>
+        <translation>رسالة</translation>
     </message>
     <message>
         <source>Warning</source>
-        <translation type="unfinished"></translation>
+        <translation>تحذير</translation>
     </message>
     <message>
         <source>Close</source>
-        <translation type="unfinished"></translation>
+        <translation>إغلاق</translation>
     </message>
     <message>
         <source>Reply</source>
-        <translation type="unfinished"></translation>
+        <translation>رد</translation>
     </message>
     <message>
         <source>more</source>
-        <translation type="unfinished"></translation>
+        <translation>المزيد</translation>
     </message>
 </context>
 <context>
     <name>Reply</name>
     <message>
         <source>Reply Sent</source>
-        <translation type="unfinished"></translation>
+        <translation>تم إرسال الرد</translation>
     </message>
     <message>
         <source>Send quick reply...</source>
-        <translation type="unfinished"></translation>
+        <translation>إرسال رد سريع…</translation>
     </message>
     <message>
         <source>Reply</source>
-        <translation type="unfinished"></translation>
+        <translation>الرد</translation>
     </message>
     <message>
         <source>%1 At most %2 characters.</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 بحد أقصى %2 حرفًا.</translation>
     </message>
     <message>
         <source>Sent</source>
-        <translation type="unfinished"></translation>
+        <translation>تم الإرسال</translation>
     </message>
     <message>
         <source>Send reply</source>
-        <translation type="unfinished"></translation>
+        <translation>إرسال الرد</translation>
     </message>
 </context>
 <context>
     <name>StatusItem</name>
     <message>
         <source>1 message waiting</source>
-        <translation type="unfinished"></translation>
+        <translation>رسالة واحدة في الانتظار</translation>
     </message>
     <message numerus="yes">
         <source>%n messages waiting</source>
-        <translation type="unfinished">
-            <numerusform></numerusform>
-            <numerusform></numerusform>
-            <numerusform></numerusform>
-            <numerusform></numerusform>
-            <numerusform></numerusform>
-            <numerusform></numerusform>
+        <translation>
+            <numerusform>لا توجد رسائل في الانتظار</numerusform>
+            <numerusform>رسالة واحدة في الانتظار</numerusform>
+            <numerusform>رسالتان في الانتظار</numerusform>
+            <numerusform>%n رسائل في الانتظار</numerusform>
+            <numerusform>%n رسالة في الانتظار</numerusform>
+            <numerusform>%n رسالة في الانتظار</numerusform>
         </translation>
     </message>
 </context>
@@ -165,201 +165,201 @@
     <name>StatusMenu</name>
     <message>
         <source>Contextual Menu</source>
-        <translation type="unfinished"></translation>
+        <translation>قائمة السياق</translation>
     </message>
     <message>
         <source>Contact details</source>
-        <translation type="unfinished"></translation>
+        <translation>تفاصيل الاتصال</translation>
     </message>
     <message>
         <source>System information</source>
-        <translation type="unfinished"></translation>
+        <translation>معلومات النظام</translation>
     </message>
 </context>
 <context>
     <name>SystemInformation</name>
     <message>
         <source>Network</source>
-        <translation type="unfinished"></translation>
+        <translation>الشبكة</translation>
     </message>
     <message>
         <source>Device</source>
-        <translation type="unfinished"></translation>
+        <translation>الجهاز</translation>
     </message>
     <message>
         <source>Computer Name:</source>
-        <translation type="unfinished"></translation>
+        <translation>اسم الكمبيوتر:</translation>
     </message>
     <message>
         <source>Domain:</source>
-        <translation type="unfinished"></translation>
+        <translation>النطاق:</translation>
     </message>
     <message>
         <source>Username:</source>
-        <translation type="unfinished"></translation>
+        <translation>اسم المستخدم:</translation>
     </message>
     <message>
         <source>Operating System:</source>
-        <translation type="unfinished"></translation>
+        <translation>نظام التشغيل:</translation>
     </message>
     <message>
         <source>System</source>
-        <translation type="unfinished"></translation>
+        <translation>النظام</translation>
     </message>
     <message>
         <source>Manufacturer</source>
-        <translation type="unfinished"></translation>
+        <translation>الشركة المصنّعة</translation>
     </message>
     <message>
         <source>Model</source>
-        <translation type="unfinished"></translation>
+        <translation>الطراز</translation>
     </message>
     <message>
         <source>Uptime:</source>
-        <translation type="unfinished"></translation>
+        <translation>مدة التشغيل:</translation>
     </message>
     <message>
         <source>Processor:</source>
-        <translation type="unfinished"></translation>
+        <translation>المعالج:</translation>
     </message>
     <message>
         <source>Physical Memory (in GB):</source>
-        <translation type="unfinished"></translation>
+        <translation>الذاكرة الفعلية (بالجيجابايت):</translation>
     </message>
     <message>
         <source>Virtual Memory (in GB):</source>
-        <translation type="unfinished"></translation>
+        <translation>الذاكرة الظاهرية (بالجيجابايت):</translation>
     </message>
     <message>
         <source>DiskVolumes:</source>
-        <translation type="unfinished"></translation>
+        <translation>وحدات تخزين القرص:</translation>
     </message>
     <message>
         <source>%d days, %d hours, %d minutes</source>
-        <translation type="unfinished"></translation>
+        <translation>%d يوم، %d ساعة، %d دقيقة</translation>
     </message>
     <message>
         <source>%v (Total=%vmb Free=%vmb)</source>
-        <translation type="unfinished"></translation>
+        <translation>%v (الإجمالي: %v ميجابايت، المتاح: %v ميجابايت)</translation>
     </message>
     <message>
         <source>Name:</source>
-        <translation type="unfinished"></translation>
+        <translation>الاسم:</translation>
     </message>
     <message>
         <source>MAC Address:</source>
-        <translation type="unfinished"></translation>
+        <translation>عنوان MAC:</translation>
     </message>
     <message>
         <source>IP:</source>
-        <translation type="unfinished"></translation>
+        <translation>عنوان IP:</translation>
     </message>
     <message>
         <source>Netmask:</source>
-        <translation type="unfinished"></translation>
+        <translation>قناع الشبكة:</translation>
     </message>
     <message>
         <source>Gateway:</source>
-        <translation type="unfinished"></translation>
+        <translation>البوابة:</translation>
     </message>
     <message>
         <source>DNS Server:</source>
-        <translation type="unfinished"></translation>
+        <translation>خادم DNS:</translation>
     </message>
     <message>
         <source>DHCP Server:</source>
-        <translation type="unfinished"></translation>
+        <translation>خادم DHCP:</translation>
     </message>
     <message>
         <source>System information</source>
-        <translation type="unfinished"></translation>
+        <translation>معلومات النظام</translation>
     </message>
 </context>
 <context>
     <name>Ticket</name>
     <message>
         <source>Create a Ticket</source>
-        <translation type="unfinished"></translation>
+        <translation>إنشاء تذكرة</translation>
     </message>
     <message>
         <source>Send</source>
-        <translation type="unfinished"></translation>
+        <translation>إرسال</translation>
     </message>
     <message>
         <source>Please don&apos;t use prohibited values</source>
-        <translation type="unfinished"></translation>
+        <translation>يُرجى عدم استخدام قيم غير مسموح بها</translation>
     </message>
     <message>
         <source>Please type a valid email</source>
-        <translation type="unfinished"></translation>
+        <translation>يُرجى إدخال بريد إلكتروني صالح</translation>
     </message>
     <message>
         <source>please type a name</source>
-        <translation type="unfinished"></translation>
+        <translation>يُرجى إدخال اسم</translation>
     </message>
     <message>
         <source>Please type your phone number country code</source>
-        <translation type="unfinished"></translation>
+        <translation>يُرجى إدخال رمز البلد لرقم هاتفك</translation>
     </message>
     <message>
         <source>Please type your phone number</source>
-        <translation type="unfinished"></translation>
+        <translation>يُرجى إدخال رقم هاتفك</translation>
     </message>
     <message>
         <source>please type a valid email</source>
-        <translation type="unfinished"></translation>
+        <translation>يُرجى إدخال بريد إلكتروني صالح</translation>
     </message>
     <message>
         <source>please type a ticket subject</source>
-        <translation type="unfinished"></translation>
+        <translation>يُرجى إدخال موضوع التذكرة</translation>
     </message>
     <message>
         <source>please type a description</source>
-        <translation type="unfinished"></translation>
+        <translation>يُرجى إدخال وصف</translation>
     </message>
     <message>
         <source>Phone country code</source>
-        <translation type="unfinished"></translation>
+        <translation>رمز البلد</translation>
     </message>
     <message>
         <source>Name:</source>
-        <translation type="unfinished"></translation>
+        <translation>الاسم:</translation>
     </message>
     <message>
         <source>Name</source>
-        <translation type="unfinished"></translation>
+        <translation>الاسم</translation>
     </message>
     <message>
         <source>Phone:</source>
-        <translation type="unfinished"></translation>
+        <translation>الهاتف:</translation>
     </message>
     <message>
         <source>Phone number</source>
-        <translation type="unfinished"></translation>
+        <translation>رقم الهاتف</translation>
     </message>
     <message>
         <source>Email:</source>
-        <translation type="unfinished"></translation>
+        <translation>البريد الإلكتروني:</translation>
     </message>
     <message>
         <source>Email</source>
-        <translation type="unfinished"></translation>
+        <translation>البريد الإلكتروني</translation>
     </message>
     <message>
         <source>Ticket Subject:</source>
-        <translation type="unfinished"></translation>
+        <translation>موضوع التذكرة:</translation>
     </message>
     <message>
         <source>Ticket Subject</source>
-        <translation type="unfinished"></translation>
+        <translation>موضوع التذكرة</translation>
     </message>
     <message>
         <source>Description:</source>
-        <translation type="unfinished"></translation>
+        <translation>الوصف:</translation>
     </message>
     <message>
         <source>Description</source>
-        <translation type="unfinished"></translation>
+        <translation>الوصف</translation>
     </message>
 </context>
 </TS>

@@ -5,155 +5,155 @@
     <name>ContactDetails</name>
     <message>
         <source>Contact details</source>
-        <translation type="unfinished"></translation>
+        <translation>Kontaktdaten</translation>
     </message>
     <message>
         <source>Contact info</source>
-        <translation type="unfinished"></translation>
+        <translation>Kontaktinformationen</translation>
     </message>
 </context>
 <context>
     <name>History</name>
     <message>
         <source>Today (%v)</source>
-        <translation type="unfinished"></translation>
+        <translation>Heute (%v)</translation>
     </message>
     <message>
         <source>Last 30 days (%v)</source>
-        <translation type="unfinished"></translation>
+        <translation>Letzte 30 Tage (%v)</translation>
     </message>
     <message>
         <source>Menu</source>
-        <translation type="unfinished"></translation>
+        <translation>Menü</translation>
     </message>
     <message>
         <source>Messages</source>
-        <translation type="unfinished"></translation>
+        <translation>Nachrichten</translation>
     </message>
     <message>
         <source>No Notifications Yet</source>
-        <translation type="unfinished"></translation>
+        <translation>Noch keine Benachrichtigungen</translation>
     </message>
     <message>
         <source>Notifications will show up here.</source>
-        <translation type="unfinished"></translation>
+        <translation>Benachrichtigungen werden hier angezeigt.</translation>
     </message>
     <message>
         <source>Show More</source>
-        <translation type="unfinished"></translation>
+        <translation>Mehr anzeigen</translation>
     </message>
     <message>
         <source>Show Less</source>
-        <translation type="unfinished"></translation>
+        <translation>Weniger anzeigen</translation>
     </message>
     <message>
         <source>replied</source>
-        <translation type="unfinished"></translation>
+        <translation>beantwortet</translation>
     </message>
     <message>
         <source>replied: %1</source>
-        <translation type="unfinished"></translation>
+        <translation>beantwortet: %1</translation>
     </message>
     <message>
         <source>unread</source>
-        <translation type="unfinished"></translation>
+        <translation>ungelesen</translation>
     </message>
     <message>
         <source>read</source>
-        <translation type="unfinished"></translation>
+        <translation>gelesen</translation>
     </message>
     <message>
         <source>Unread</source>
-        <translation type="unfinished"></translation>
+        <translation>Ungelesen</translation>
     </message>
     <message>
         <source>Reply Now</source>
-        <translation type="unfinished"></translation>
+        <translation>Jetzt antworten</translation>
     </message>
     <message>
         <source>Close</source>
-        <translation type="unfinished"></translation>
+        <translation>Schließen</translation>
     </message>
 </context>
 <context>
     <name>ListWindow</name>
     <message>
         <source>Copy</source>
-        <translation type="unfinished"></translation>
+        <translation>Kopieren</translation>
     </message>
 </context>
 <context>
     <name>Notifications</name>
     <message>
         <source>Another copy of tellora tray is running</source>
-        <translation type="unfinished"></translation>
+        <translation>Eine weitere Instanz von tellora tray wird bereits ausgeführt</translation>
     </message>
 </context>
 <context>
     <name>Popup</name>
     <message>
         <source>New Message</source>
-        <translation type="unfinished"></translation>
+        <translation>Neue Nachricht</translation>
     </message>
     <message>
         <source>Message</source>
-        <translation type="unfinished"></translation>
+        <translation>Nachricht</translation>
     </message>
     <message>
         <source>Warning</source>
-        <translation type="unfinished"></translation>
+        <translation>Warnung</translation>
     </message>
     <message>
         <source>Close</source>
-        <translation type="unfinished"></translation>
+        <translation>Schließen</translation>
     </message>
     <message>
         <source>Reply</source>
-        <translation type="unfinished"></translation>
+        <translation>Antworten</translation>
     </message>
     <message>
         <source>more</source>
-        <translation type="unfinished"></translation>
+        <translation>mehr</translation>
     </message>
 </context>
 <context>
     <name>Reply</name>
     <message>
         <source>Reply Sent</source>
-        <translation type="unfinished"></translation>
+        <translation>Antwort gesendet</translation>
     </message>
     <message>
         <source>Send quick reply...</source>
-        <translation type="unfinished"></translation>
+        <translation>Schnellantwort senden …</translation>
     </message>
     <message>
         <source>Reply</source>
-        <translation type="unfinished"></translation>
+        <translation>Antwort</translation>
     </message>
     <message>
         <source>%1 At most %2 characters.</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 Höchstens %2 Zeichen.</translation>
     </message>
     <message>
         <source>Sent</source>
-        <translation type="unfinished"></translation>
+        <translation>Gesendet</translation>
     </message>
     <message>
         <source>Send reply</source>
-        <translation type="unfinished"></translation>
+        <translation>Antwort senden</translation>
     </message>
 </context>
 <context>
     <name>StatusItem</name>
     <message>
         <source>1 message waiting</source>
-        <translation type="unfinished"></translation>
+        <translation>1 wartende Nachricht</translation>
     </message>
     <message numerus="yes">
         <source>%n messages waiting</source>
-        <translation type="unfinished">
-            <numerusform></numerusform>
-            <numerusform></numerusform>
+        <translation>
+            <numerusform>%n wartende Nachricht</numerusform>
+            <numerusform>%n wartende Nachrichten</numerusform>
         </translation>
     </message>
 </context>
@@ -161,201 +161,201 @@
     <name>StatusMenu</name>
     <message>
         <source>Contextual Menu</source>
-        <translation type="unfinished"></translation>
+        <translation>Kontextmenü</translation>
     </message>
     <message>
         <source>Contact details</source>
-        <translation type="unfinished"></translation>
+        <translation>Kontaktdaten</translation>
     </message>
     <message>
         <source>System information</source>
-        <translation type="unfinished"></translation>
+        <translation>Systeminformationen</translation>
     </message>
 </context>
 <context>
     <name>SystemInformation</name>
     <message>
         <source>Network</source>
-        <translation type="unfinished"></translation>
+        <translation>Netzwerk</translation>
     </message>
     <message>
         <source>Device</source>
-        <translation type="unfinished"></translation>
+        <translation>Gerät</translation>
     </message>
     <message>
         <source>Computer Name:</source>
-        <translation type="unfinished"></translation>
+        <translation>Computername:</translation>
     </message>
     <message>
         <source>Domain:</source>
-        <translation type="unfinished"></translation>
+        <translation>Domäne:</translation>
     </message>
     <message>
         <source>Username:</source>
-        <translation type="unfinished"></translation>
+        <translation>Benutzername:</translation>
     </message>
     <message>
         <source>Operating System:</source>
-        <translation type="unfinished"></translation>
+        <translation>Betriebssystem:</translation>
     </message>
     <message>
         <source>System</source>
-        <translation type="unfinished"></translation>
+        <translation>System</translation>
     </message>
     <message>
         <source>Manufacturer</source>
-        <translation type="unfinished"></translation>
+        <translation>Hersteller</translation>
     </message>
     <message>
         <source>Model</source>
-        <translation type="unfinished"></translation>
+        <translation>Modell</translation>
     </message>
     <message>
         <source>Uptime:</source>
-        <translation type="unfinished"></translation>
+        <translation>Betriebszeit:</translation>
     </message>
     <message>
         <source>Processor:</source>
-        <translation type="unfinished"></translation>
+        <translation>Prozessor:</translation>
     </message>
     <message>
         <source>Physical Memory (in GB):</source>
-        <translation type="unfinished"></translation>
+        <translation>Physischer Speicher (in GB):</translation>
     </message>
     <message>
         <source>Virtual Memory (in GB):</source>
-        <translation type="unfinished"></translation>
+        <translation>Virtueller Speicher (in GB):</translation>
     </message>
     <message>
         <source>DiskVolumes:</source>
-        <translation type="unfinished"></translation>
+        <translation>Datenträger:</translation>
     </message>
     <message>
         <source>%d days, %d hours, %d minutes</source>
-        <translation type="unfinished"></translation>
+        <translation>%d Tage, %d Stunden, %d Minuten</translation>
     </message>
     <message>
         <source>%v (Total=%vmb Free=%vmb)</source>
-        <translation type="unfinished"></translation>
+        <translation>%v (gesamt: %v MB, frei: %v MB)</translation>
     </message>
     <message>
         <source>Name:</source>
-        <translation type="unfinished"></translation>
+        <translation>Name:</translation>
     </message>
     <message>
         <source>MAC Address:</source>
-        <translation type="unfinished"></translation>
+        <translation>MAC-Adresse:</translation>
     </message>
     <message>
         <source>IP:</source>
-        <translation type="unfinished"></translation>
+        <translation>IP:</translation>
     </message>
     <message>
         <source>Netmask:</source>
-        <translation type="unfinished"></translation>
+        <translation>Netzmaske:</translation>
     </message>
     <message>
         <source>Gateway:</source>
-        <translation type="unfinished"></translation>
+        <translation>Gateway:</translation>
     </message>
     <message>
         <source>DNS Server:</source>
-        <translation type="unfinished"></translation>
+        <translation>DNS-Server:</translation>
     </message>
     <message>
         <source>DHCP Server:</source>
-        <translation type="unfinished"></translation>
+        <translation>DHCP-Server:</translation>
     </message>
     <message>
         <source>System information</source>
-        <translation type="unfinished"></translation>
+        <translation>Systeminformationen</translation>
     </message>
 </context>
 <context>
     <name>Ticket</name>
     <message>
         <source>Create a Ticket</source>
-        <translation type="unfinished"></translation>
+        <translation>Ticket erstellen</translation>
     </message>
     <message>
         <source>Send</source>
-        <translation type="unfinished"></translation>
+        <translation>Senden</translation>
     </message>
     <message>
         <source>Please don&apos;t use prohibited values</source>
-        <translation type="unfinished"></translation>
+        <translation>Bitte verwenden Sie keine unzulässigen Werte</translation>
     </message>
     <message>
         <source>Please type a valid email</source>
-        <translation type="unfinished"></translation>
+        <translation>Bitte geben Sie eine gültige E-Mail-Adresse ein</translation>
     </message>
     <message>
         <source>please type a name</source>
-        <translation type="unfinished"></translation>
+        <translation>Bitte geben Sie einen Namen ein</translation>
     </message>
     <message>
         <source>Please type your phone number country code</source>
-        <translation type="unfinished"></translation>
+        <translation>Bitte geben Sie die Ländervorwahl ein</translation>
     </message>
     <message>
         <source>Please type your phone number</source>
-        <translation type="unfinished"></translation>
+        <translation>Bitte geben Sie Ihre Telefonnummer ein</translation>
     </message>
     <message>
         <source>please type a valid email</source>
-        <translation type="unfinished"></translation>
+        <translation>Bitte geben Sie eine gültige E-Mail-Adresse ein</translation>
     </message>
     <message>
         <source>please type a ticket subject</source>
-        <translation type="unfinished"></translation>
+        <translation>Bitte geben Sie einen Betreff ein</translation>
     </message>
     <message>
         <source>please type a description</source>
-        <translation type="unfinished"></translation>
+        <translation>Bitte geben Sie eine Beschreibung ein</translation>
     </message>
     <message>
         <source>Phone country code</source>
-        <translation type="unfinished"></translation>
+        <translation>Ländervorwahl</translation>
     </message>
     <message>
         <source>Name:</source>
-        <translation type="unfinished"></translation>
+        <translation>Name:</translation>
     </message>
     <message>
         <source>Name</source>
-        <translation type="unfinished"></translation>
+        <translation>Name</translation>
     </message>
     <message>
         <source>Phone:</source>
-        <translation type="unfinished"></translation>
+        <translation>Telefon:</translation>
     </message>
     <message>
         <source>Phone number</source>
-        <translation type="unfinished"></translation>
+        <translation>Telefonnummer</translation>
     </message>
     <message>
         <source>Email:</source>
-        <translation type="unfinished"></translation>
+        <translation>E-Mail:</translation>
     </message>
     <message>
         <source>Email</source>
-        <translation type="unfinished"></translation>
+        <translation>E-Mail</translation>
     </message>
     <message>
         <source>Ticket Subject:</source>
-        <translation type="unfinished"></translation>
+        <translation>Betreff:</translation>
     </message>
     <message>
         <source>Ticket Subject</source>
-        <translation type="unfinished"></translation>
+        <translation>Betreff</translation>
     </message>
     <message>
         <source>Description:</source>
-        <translation type="unfinished"></translation>
+        <translation>Beschreibung:</translation>
     </message>
     <message>
         <source>Description</source>
-        <translation type="unfinished"></translation>
+        <translation>Beschreibung</translation>
     </message>
 </context>
 </TS>

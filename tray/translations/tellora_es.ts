@@ -5,155 +5,155 @@
     <name>ContactDetails</name>
     <message>
         <source>Contact details</source>
-        <translation type="unfinished"></translation>
+        <translation>Datos de contacto</translation>
     </message>
     <message>
         <source>Contact info</source>
-        <translation type="unfinished"></translation>
+        <translation>Información de contacto</translation>
     </message>
 </context>
 <context>
     <name>History</name>
     <message>
         <source>Today (%v)</source>
-        <translation type="unfinished"></translation>
+        <translation>Hoy (%v)</translation>
     </message>
     <message>
         <source>Last 30 days (%v)</source>
-        <translation type="unfinished"></translation>
+        <translation>Últimos 30 días (%v)</translation>
     </message>
     <message>
         <source>Menu</source>
-        <translation type="unfinished"></translation>
+        <translation>Menú</translation>
     </message>
     <message>
         <source>Messages</source>
-        <translation type="unfinished"></translation>
+        <translation>Mensajes</translation>
     </message>
     <message>
         <source>No Notifications Yet</source>
-        <translation type="unfinished"></translation>
+        <translation>Aún no hay notificaciones</translation>
     </message>
     <message>
         <source>Notifications will show up here.</source>
-        <translation type="unfinished"></translation>
+        <translation>Las notificaciones aparecerán aquí.</translation>
     </message>
     <message>
         <source>Show More</source>
-        <translation type="unfinished"></translation>
+        <translation>Mostrar más</translation>
     </message>
     <message>
         <source>Show Less</source>
-        <translation type="unfinished"></translation>
+        <translation>Mostrar menos</translation>
     </message>
     <message>
         <source>replied</source>
-        <translation type="unfinished"></translation>
+        <translation>respondido</translation>
     </message>
     <message>
         <source>replied: %1</source>
-        <translation type="unfinished"></translation>
+        <translation>respondido: %1</translation>
     </message>
     <message>
         <source>unread</source>
-        <translation type="unfinished"></translation>
+        <translation>no leído</translation>
     </message>
     <message>
         <source>read</source>
-        <translation type="unfinished"></translation>
+        <translation>leído</translation>
     </message>
     <message>
         <source>Unread</source>
-        <translation type="unfinished"></translation>
+        <translation>No leído</translation>
     </message>
     <message>
         <source>Reply Now</source>
-        <translation type="unfinished"></translation>
+        <translation>Responder</translation>
     </message>
     <message>
         <source>Close</source>
-        <translation type="unfinished"></translation>
+        <translation>Cerrar</translation>
     </message>
 </context>
 <context>
     <name>ListWindow</name>
     <message>
         <source>Copy</source>
-        <translation type="unfinished"></translation>
+        <translation>Copiar</translation>
     </message>
 </context>
 <context>
     <name>Notifications</name>
     <message>
         <source>Another copy of tellora tray is running</source>
-        <translation type="unfinished"></translation>
+        <translation>Ya se está ejecutando otra instancia de tellora tray</translation>
     </message>
 </context>
 <context>
     <name>Popup</name>
     <message>
         <source>New Message</source>
-        <translation type="unfinished"></translation>
+        <translation>Nuevo mensaje</translation>
     </message>
     <message>
         <source>Message</source>
-        <translation type="unfinished"></translation>
+        <translation>Mensaje</translation>
     </message>
     <message>
         <source>Warning</source>
-        <translation type="unfinished"></translation>
+        <translation>Advertencia</translation>
     </message>
     <message>
         <source>Close</source>
-        <translation type="unfinished"></translation>
+        <translation>Cerrar</translation>
     </message>
     <message>
         <source>Reply</source>
-        <translation type="unfinished"></translation>
+        <translation>Responder</translation>
     </message>
     <message>
         <source>more</source>
-        <translation type="unfinished"></translation>
+        <translation>más</translation>
     </message>
 </context>
 <context>
     <name>Reply</name>
     <message>
         <source>Reply Sent</source>
-        <translation type="unfinished"></translation>
+        <translation>Respuesta enviada</translation>
     </message>
     <message>
         <source>Send quick reply...</source>
-        <translation type="unfinished"></translation>
+        <translation>Enviar respuesta rápida…</translation>
     </message>
     <message>
         <source>Reply</source>
-        <translation type="unfinished"></translation>
+        <translation>Respuesta</translation>
     </message>
     <message>
         <source>%1 At most %2 characters.</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 Máximo %2 caracteres.</translation>
     </message>
     <message>
         <source>Sent</source>
-        <translation type="unfinished"></translation>
+        <translation>Enviada</translation>
     </message>
     <message>
         <source>Send reply</source>
-        <translation type="unfinished"></translation>
+        <translation>Enviar respuesta</translation>
     </message>
 </context>
 <context>
     <name>StatusItem</name>
     <message>
         <source>1 message waiting</source>
-        <translation type="unfinished"></translation>
+        <translation>1 mensaje en espera</translation>
     </message>
     <message numerus="yes">
         <source>%n messages waiting</source>
-        <translation type="unfinished">
-            <numerusform></numerusform>
-            <numerusform></numerusform>
+        <translation>
+            <numerusform>%n mensaje en espera</numerusform>
+            <numerusform>%n mensajes en espera</numerusform>
         </translation>
     </message>
 </context>
@@ -161,201 +161,201 @@
     <name>StatusMenu</name>
     <message>
         <source>Contextual Menu</source>
-        <translation type="unfinished"></translation>
+        <translation>Menú contextual</translation>
     </message>
     <message>
         <source>Contact details</source>
-        <translation type="unfinished"></translation>
+        <translation>Datos de contacto</translation>
     </message>
     <message>
         <source>System information</source>
-        <translation type="unfinished"></translation>
+        <translation>Información del sistema</translation>
     </message>
 </context>
 <context>
     <name>SystemInformation</name>
     <message>
         <source>Network</source>
-        <translation type="unfinished"></translation>
+        <translation>Red</translation>
     </message>
     <message>
         <source>Device</source>
-        <translation type="unfinished"></translation>
+        <translation>Dispositivo</translation>
     </message>
     <message>
         <source>Computer Name:</source>
-        <translation type="unfinished"></translation>
+        <translation>Nombre del equipo:</translation>
     </message>
     <message>
         <source>Domain:</source>
-        <translation type="unfinished"></translation>
+        <translation>Dominio:</translation>
     </message>
     <message>
         <source>Username:</source>
-        <translation type="unfinished"></translation>
+        <translation>Nombre de usuario:</translation>
     </message>
     <message>
         <source>Operating System:</source>
-        <translation type="unfinished"></translation>
+        <translation>Sistema operativo:</translation>
     </message>
     <message>
         <source>System</source>
-        <translation type="unfinished"></translation>
+        <translation>Sistema</translation>
     </message>
     <message>
         <source>Manufacturer</source>
-        <translation type="unfinished"></translation>
+        <translation>Fabricante</translation>
     </message>
     <message>
         <source>Model</source>
-        <translation type="unfinished"></translation>
+        <translation>Modelo</translation>
     </message>
     <message>
         <source>Uptime:</source>
-        <translation type="unfinished"></translation>
+        <translation>Tiempo de actividad:</translation>
     </message>
     <message>
         <source>Processor:</source>
-        <translation type="unfinished"></translation>
+        <translation>Procesador:</translation>
     </message>
     <message>
         <source>Physical Memory (in GB):</source>
-        <translation type="unfinished"></translation>
+        <translation>Memoria física (en GB):</translation>
     </message>
     <message>
         <source>Virtual Memory (in GB):</source>
-        <translation type="unfinished"></translation>
+        <translation>Memoria virtual (en GB):</translation>
     </message>
     <message>
         <source>DiskVolumes:</source>
-        <translation type="unfinished"></translation>
+        <translation>Volúmenes de disco:</translation>
     </message>
     <message>
         <source>%d days, %d hours, %d minutes</source>
-        <translation type="unfinished"></translation>
+        <translation>%d días, %d horas, %d minutos</translation>
     </message>
     <message>
         <source>%v (Total=%vmb Free=%vmb)</source>
-        <translation type="unfinished"></translation>
+        <translation>%v (total: %v MB, libre: %v MB)</translation>
     </message>
     <message>
         <source>Name:</source>
-        <translation type="unfinished"></translation>
+        <translation>Nombre:</translation>
     </message>
     <message>
         <source>MAC Address:</source>
-        <translation type="unfinished"></translation>
+        <translation>Dirección MAC:</translation>
     </message>
     <message>
         <source>IP:</source>
-        <translation type="unfinished"></translation>
+        <translation>IP:</translation>
     </message>
     <message>
         <source>Netmask:</source>
-        <translation type="unfinished"></translation>
+        <translation>Máscara de red:</translation>
     </message>
     <message>
         <source>Gateway:</source>
-        <translation type="unfinished"></translation>
+        <translation>Puerta de enlace:</translation>
     </message>
     <message>
         <source>DNS Server:</source>
-        <translation type="unfinished"></translation>
+        <translation>Servidor DNS:</translation>
     </message>
     <message>
         <source>DHCP Server:</source>
-        <translation type="unfinished"></translation>
+        <translation>Servidor DHCP:</translation>
     </message>
     <message>
         <source>System information</source>
-        <translation type="unfinished"></translation>
+        <translation>Información del sistema</translation>
     </message>
 </context>
 <context>
     <name>Ticket</name>
     <message>
         <source>Create a Ticket</source>
-        <translation type="unfinished"></translation>
+        <translation>Crear un ticket</translation>
     </message>
     <message>
         <source>Send</source>
-        <translation type="unfinished"></translation>
+        <translation>Enviar</translation>
     </message>
     <message>
         <source>Please don&apos;t use prohibited values</source>
-        <translation type="unfinished"></translation>
+        <translation>No utilice valores no permitidos</translation>
     </message>
     <message>
         <source>Please type a valid email</source>
-        <translation type="unfinished"></translation>
+        <translation>Escriba un correo electrónico válido</translation>
     </message>
     <message>
         <source>please type a name</source>
-        <translation type="unfinished"></translation>
+        <translation>Escriba un nombre</translation>
     </message>
     <message>
         <source>Please type your phone number country code</source>
-        <translation type="unfinished"></translation>
+        <translation>Escriba el código de país de su teléfono</translation>
     </message>
     <message>
         <source>Please type your phone number</source>
-        <translation type="unfinished"></translation>
+        <translation>Escriba su número de teléfono</translation>
     </message>
     <message>
         <source>please type a valid email</source>
-        <translation type="unfinished"></translation>
+        <translation>Escriba un correo electrónico válido</translation>
     </message>
     <message>
         <source>please type a ticket subject</source>
-        <translation type="unfinished"></translation>
+        <translation>Escriba el asunto del ticket</translation>
     </message>
     <message>
         <source>please type a description</source>
-        <translation type="unfinished"></translation>
+        <translation>Escriba una descripción</translation>
     </message>
     <message>
         <source>Phone country code</source>
-        <translation type="unfinished"></translation>
+        <translation>Código de país</translation>
     </message>
     <message>
         <source>Name:</source>
-        <translation type="unfinished"></translation>
+        <translation>Nombre:</translation>
     </message>
     <message>
         <source>Name</source>
-        <translation type="unfinished"></translation>
+        <translation>Nombre</translation>
     </message>
     <message>
         <source>Phone:</source>
-        <translation type="unfinished"></translation>
+        <translation>Teléfono:</translation>
     </message>
     <message>
         <source>Phone number</source>
-        <translation type="unfinished"></translation>
+        <translation>Número de teléfono</translation>
     </message>
     <message>
         <source>Email:</source>
-        <translation type="unfinished"></translation>
+        <translation>Correo electrónico:</translation>
     </message>
     <message>
         <source>Email</source>
-        <translation type="unfinished"></translation>
+        <translation>Correo electrónico</translation>
     </message>
     <message>
         <source>Ticket Subject:</source>
-        <translation type="unfinished"></translation>
+        <translation>Asunto del ticket:</translation>
     </message>
     <message>
         <source>Ticket Subject</source>
-        <translation type="unfinished"></translation>
+        <translation>Asunto del ticket</translation>
     </message>
     <message>
         <source>Description:</source>
-        <translation type="unfinished"></translation>
+        <translation>Descripción:</translation>
     </message>
     <message>
         <source>Description</source>
-        <translation type="unfinished"></translation>
+        <translation>Descripción</translation>
     </message>
 </context>
 </TS>

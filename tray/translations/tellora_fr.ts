@@ -5,155 +5,155 @@
     <name>ContactDetails</name>
     <message>
         <source>Contact details</source>
-        <translation type="unfinished"></translation>
+        <translation>Coordonnées</translation>
     </message>
     <message>
         <source>Contact info</source>
-        <translation type="unfinished"></translation>
+        <translation>Informations de contact</translation>
     </message>
 </context>
 <context>
     <name>History</name>
     <message>
         <source>Today (%v)</source>
-        <translation type="unfinished"></translation>
+        <translation>Aujourd’hui (%v)</translation>
     </message>
     <message>
         <source>Last 30 days (%v)</source>
-        <translation type="unfinished"></translation>
+        <translation>30 derniers jours (%v)</translation>
     </message>
     <message>
         <source>Menu</source>
-        <translation type="unfinished"></translation>
+        <translation>Menu</translation>
     </message>
     <message>
         <source>Messages</source>
-        <translation type="unfinished"></translation>
+        <translation>Messages</translation>
     </message>
     <message>
         <source>No Notifications Yet</source>
-        <translation type="unfinished"></translation>
+        <translation>Aucune notification pour l’instant</translation>
     </message>
     <message>
         <source>Notifications will show up here.</source>
-        <translation type="unfinished"></translation>
+        <translation>Les notifications s’afficheront ici.</translation>
     </message>
     <message>
         <source>Show More</source>
-        <translation type="unfinished"></translation>
+        <translation>Afficher plus</translation>
     </message>
     <message>
         <source>Show Less</source>
-        <translation type="unfinished"></translation>
+        <translation>Afficher moins</translation>
     </message>
     <message>
         <source>replied</source>
-        <translation type="unfinished"></translation>
+        <translation>répondu</translation>
     </message>
     <message>
         <source>replied: %1</source>
-        <translation type="unfinished"></translation>
+        <translation>répondu : %1</translation>
     </message>
     <message>
         <source>unread</source>
-        <translation type="unfinished"></translation>
+        <translation>non lu</translation>
     </message>
     <message>
         <source>read</source>
-        <translation type="unfinished"></translation>
+        <translation>lu</translation>
     </message>
     <message>
         <source>Unread</source>
-        <translation type="unfinished"></translation>
+        <translation>Non lu</translation>
     </message>
     <message>
         <source>Reply Now</source>
-        <translation type="unfinished"></translation>
+        <translation>Répondre</translation>
     </message>
     <message>
         <source>Close</source>
-        <translation type="unfinished"></translation>
+        <translation>Fermer</translation>
     </message>
 </context>
 <context>
     <name>ListWindow</name>
     <message>
         <source>Copy</source>
-        <translation type="unfinished"></translation>
+        <translation>Copier</translation>
     </message>
 </context>
 <context>
     <name>Notifications</name>
     <message>
         <source>Another copy of tellora tray is running</source>
-        <translation type="unfinished"></translation>
+        <translation>Une autre instance de tellora tray est déjà en cours d’exécution</translation>
     </message>
 </context>
 <context>
     <name>Popup</name>
     <message>
         <source>New Message</source>
-        <translation type="unfinished"></translation>
+        <translation>Nouveau message</translation>
     </message>
     <message>
         <source>Message</source>
-        <translation type="unfinished"></translation>
+        <translation>Message</translation>
     </message>
     <message>
         <source>Warning</source>
-        <translation type="unfinished"></translation>
+        <translation>Avertissement</translation>
     </message>
     <message>
         <source>Close</source>
-        <translation type="unfinished"></translation>
+        <translation>Fermer</translation>
     </message>
     <message>
         <source>Reply</source>
-        <translation type="unfinished"></translation>
+        <translation>Répondre</translation>
     </message>
     <message>
         <source>more</source>
-        <translation type="unfinished"></translation>
+        <translation>plus</translation>
     </message>
 </context>
 <context>
     <name>Reply</name>
     <message>
         <source>Reply Sent</source>
-        <translation type="unfinished"></translation>
+        <translation>Réponse envoyée</translation>
     </message>
     <message>
         <source>Send quick reply...</source>
-        <translation type="unfinished"></translation>
+        <translation>Envoyer une réponse rapide…</translation>
     </message>
     <message>
         <source>Reply</source>
-        <translation type="unfinished"></translation>
+        <translation>Réponse</translation>
     </message>
     <message>
         <source>%1 At most %2 characters.</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 %2 caractères au maximum.</translation>
     </message>
     <message>
         <source>Sent</source>
-        <translation type="unfinished"></translation>
+        <translation>Envoyée</translation>
     </message>
     <message>
         <source>Send reply</source>
-        <translation type="unfinished"></translation>
+        <translation>Envoyer la réponse</translation>
     </message>
 </context>
 <context>
     <name>StatusItem</name>
     <message>
         <source>1 message waiting</source>
-        <translation type="unfinished"></translation>
+        <translation>1 message en attente</translation>
     </message>
     <message numerus="yes">
         <source>%n messages waiting</source>
-        <translation type="unfinished">
-            <numerusform></numerusform>
-            <numerusform></numerusform>
+        <translation>
+            <numerusform>%n message en attente</numerusform>
+            <numerusform>%n messages en attente</numerusform>
         </translation>
     </message>
 </context>
@@ -161,201 +161,201 @@
     <name>StatusMenu</name>
     <message>
         <source>Contextual Menu</source>
-        <translation type="unfinished"></translation>
+        <translation>Menu contextuel</translation>
     </message>
     <message>
         <source>Contact details</source>
-        <translation type="unfinished"></translation>
+        <translation>Coordonnées</translation>
     </message>
     <message>
         <source>System information</source>
-        <translation type="unfinished"></translation>
+        <translation>Informations système</translation>
     </message>
 </context>
 <context>
     <name>SystemInformation</name>
     <message>
         <source>Network</source>
-        <translation type="unfinished"></translation>
+        <translation>Réseau</translation>
     </message>
     <message>
         <source>Device</source>
-        <translation type="unfinished"></translation>
+        <translation>Appareil</translation>
     </message>
     <message>
         <source>Computer Name:</source>
-        <translation type="unfinished"></translation>
+        <translation>Nom de l’ordinateur :</translation>
     </message>
     <message>
         <source>Domain:</source>
-        <translation type="unfinished"></translation>
+        <translation>Domaine :</translation>
     </message>
     <message>
         <source>Username:</source>
-        <translation type="unfinished"></translation>
+        <translation>Nom d’utilisateur :</translation>
     </message>
     <message>
         <source>Operating System:</source>
-        <translation type="unfinished"></translation>
+        <translation>Système d’exploitation :</translation>
     </message>
     <message>
         <source>System</source>
-        <translation type="unfinished"></translation>
+        <translation>Système</translation>
     </message>
     <message>
         <source>Manufacturer</source>
-        <translation type="unfinished"></translation>
+        <translation>Fabricant</translation>
     </message>
     <message>
         <source>Model</source>
-        <translation type="unfinished"></translation>
+        <translation>Modèle</translation>
     </message>
     <message>
         <source>Uptime:</source>
-        <translation type="unfinished"></translation>
+        <translation>Temps de fonctionnement :</translation>
     </message>
     <message>
         <source>Processor:</source>
-        <translation type="unfinished"></translation>
+        <translation>Processeur :</translation>
     </message>
     <message>
         <source>Physical Memory (in GB):</source>
-        <translation type="unfinished"></translation>
+        <translation>Mémoire physique (en Go) :</translation>
     </message>
     <message>
         <source>Virtual Memory (in GB):</source>
-        <translation type="unfinished"></translation>
+        <translation>Mémoire virtuelle (en Go) :</translation>
     </message>
     <message>
         <source>DiskVolumes:</source>
-        <translation type="unfinished"></translation>
+        <translation>Volumes de disque :</translation>
     </message>
     <message>
         <source>%d days, %d hours, %d minutes</source>
-        <translation type="unfinished"></translation>
+        <translation>%d jours, %d heures, %d minutes</translation>
     </message>
     <message>
         <source>%v (Total=%vmb Free=%vmb)</source>
-        <translation type="unfinished"></translation>
+        <translation>%v (total : %v Mo, libre : %v Mo)</translation>
     </message>
     <message>
         <source>Name:</source>
-        <translation type="unfinished"></translation>
+        <translation>Nom :</translation>
     </message>
     <message>
         <source>MAC Address:</source>
-        <translation type="unfinished"></translation>
+        <translation>Adresse MAC :</translation>
     </message>
     <message>
         <source>IP:</source>
-        <translation type="unfinished"></translation>
+        <translation>IP :</translation>
     </message>
     <message>
         <source>Netmask:</source>
-        <translation type="unfinished"></translation>
+        <translation>Masque de réseau :</translation>
     </message>
     <message>
         <source>Gateway:</source>
-        <translation type="unfinished"></translation>
+        <translation>Passerelle :</translation>
     </message>
     <message>
         <source>DNS Server:</source>
-        <translation type="unfinished"></translation>
+        <translation>Serveur DNS :</translation>
     </message>
     <message>
         <source>DHCP Server:</source>
-        <translation type="unfinished"></translation>
+        <translation>Serveur DHCP :</translation>
     </message>
     <message>
         <source>System information</source>
-        <translation type="unfinished"></translation>
+        <translation>Informations système</translation>
     </message>
 </context>
 <context>
     <name>Ticket</name>
     <message>
         <source>Create a Ticket</source>
-        <translation type="unfinished"></translation>
+        <translation>Créer un ticket</translation>
     </message>
     <message>
         <source>Send</source>
-        <translation type="unfinished"></translation>
+        <translation>Envoyer</translation>
     </message>
     <message>
         <source>Please don&apos;t use prohibited values</source>
-        <translation type="unfinished"></translation>
+        <translation>Veuillez ne pas utiliser de valeurs interdites</translation>
     </message>
     <message>
         <source>Please type a valid email</source>
-        <translation type="unfinished"></translation>
+        <translation>Veuillez saisir une adresse e-mail valide</translation>
     </message>
     <message>
         <source>please type a name</source>
-        <translation type="unfinished"></translation>
+        <translation>Veuillez saisir un nom</translation>
     </message>
     <message>
         <source>Please type your phone number country code</source>
-        <translation type="unfinished"></translation>
+        <translation>Veuillez saisir l’indicatif pays de votre numéro</translation>
     </message>
     <message>
         <source>Please type your phone number</source>
-        <translation type="unfinished"></translation>
+        <translation>Veuillez saisir votre numéro de téléphone</translation>
     </message>
     <message>
         <source>please type a valid email</source>
-        <translation type="unfinished"></translation>
+        <translation>Veuillez saisir une adresse e-mail valide</translation>
     </message>
     <message>
         <source>please type a ticket subject</source>
-        <translation type="unfinished"></translation>
+        <translation>Veuillez saisir l’objet du ticket</translation>
     </message>
     <message>
         <source>please type a description</source>
-        <translation type="unfinished"></translation>
+        <translation>Veuillez saisir une description</translation>
     </message>
     <message>
         <source>Phone country code</source>
-        <translation type="unfinished"></translation>
+        <translation>Indicatif pays</translation>
     </message>
     <message>
         <source>Name:</source>
-        <translation type="unfinished"></translation>
+        <translation>Nom :</translation>
     </message>
     <message>
         <source>Name</source>
-        <translation type="unfinished"></translation>
+        <translation>Nom</translation>
     </message>
     <message>
         <source>Phone:</source>
-        <translation type="unfinished"></translation>
+        <translation>Téléphone :</translation>
     </message>
     <message>
         <source>Phone number</source>
-        <translation type="unfinished"></translation>
+        <translation>Numéro de téléphone</translation>
     </message>
     <message>
         <source>Email:</source>
-        <translation type="unfinished"></translation>
+        <translation>E-mail :</translation>
     </message>
     <message>
         <source>Email</source>
-        <translation type="unfinished"></translation>
+        <translation>E-mail</translation>
     </message>
     <message>
         <source>Ticket Subject:</source>
-        <translation type="unfinished"></translation>
+        <translation>Objet du ticket :</translation>
     </message>
     <message>
         <source>Ticket Subject</source>
-        <translation type="unfinished"></translation>
+        <translation>Objet du ticket</translation>
     </message>
     <message>
         <source>Description:</source>
-        <translation type="unfinished"></translation>
+        <translation>Description :</translation>
     </message>
     <message>
         <source>Description</source>
-        <translation type="unfinished"></translation>
+        <translation>Description</translation>
     </message>
 </context>
 </TS>

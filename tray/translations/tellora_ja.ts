@@ -5,154 +5,154 @@
     <name>ContactDetails</name>
     <message>
         <source>Contact details</source>
-        <translation type="unfinished"></translation>
+        <translation>連絡先情報</translation>
     </message>
     <message>
         <source>Contact info</source>
-        <translation type="unfinished"></translation>
+        <translation>連絡先</translation>
     </message>
 </context>
 <context>
     <name>History</name>
     <message>
         <source>Today (%v)</source>
-        <translation type="unfinished"></translation>
+        <translation>今日（%v）</translation>
     </message>
     <message>
         <source>Last 30 days (%v)</source>
-        <translation type="unfinished"></translation>
+        <translation>過去30日間（%v）</translation>
     </message>
     <message>
         <source>Menu</source>
-        <translation type="unfinished"></translation>
+        <translation>メニュー</translation>
     </message>
     <message>
         <source>Messages</source>
-        <translation type="unfinished"></translation>
+        <translation>メッセージ</translation>
     </message>
     <message>
         <source>No Notifications Yet</source>
-        <translation type="unfinished"></translation>
+        <translation>通知はまだありません</translation>
     </message>
     <message>
         <source>Notifications will show up here.</source>
-        <translation type="unfinished"></translation>
+        <translation>通知はここに表示されます。</translation>
     </message>
     <message>
         <source>Show More</source>
-        <translation type="unfinished"></translation>
+        <translation>さらに表示</translation>
     </message>
     <message>
         <source>Show Less</source>
-        <translation type="unfinished"></translation>
+        <translation>表示を減らす</translation>
     </message>
     <message>
         <source>replied</source>
-        <translation type="unfinished"></translation>
+        <translation>返信済み</translation>
     </message>
     <message>
         <source>replied: %1</source>
-        <translation type="unfinished"></translation>
+        <translation>返信済み：%1</translation>
     </message>
     <message>
         <source>unread</source>
-        <translation type="unfinished"></translation>
+        <translation>未読</translation>
     </message>
     <message>
         <source>read</source>
-        <translation type="unfinished"></translation>
+        <translation>既読</translation>
     </message>
     <message>
         <source>Unread</source>
-        <translation type="unfinished"></translation>
+        <translation>未読</translation>
     </message>
     <message>
         <source>Reply Now</source>
-        <translation type="unfinished"></translation>
+        <translation>今すぐ返信</translation>
     </message>
     <message>
         <source>Close</source>
-        <translation type="unfinished"></translation>
+        <translation>閉じる</translation>
     </message>
 </context>
 <context>
     <name>ListWindow</name>
     <message>
         <source>Copy</source>
-        <translation type="unfinished"></translation>
+        <translation>コピー</translation>
     </message>
 </context>
 <context>
     <name>Notifications</name>
     <message>
         <source>Another copy of tellora tray is running</source>
-        <translation type="unfinished"></translation>
+        <translation>tellora trayは既に実行中です</translation>
     </message>
 </context>
 <context>
     <name>Popup</name>
     <message>
         <source>New Message</source>
-        <translation type="unfinished"></translation>
+        <translation>新着メッセージ</translation>
     </message>
     <message>
         <source>Message</source>
-        <translation type="unfinished"></translation>
+        <translation>メッセージ</translation>
     </message>
     <message>
         <source>Warning</source>
-        <translation type="unfinished"></translation>
+        <translation>警告</translation>
     </message>
     <message>
         <source>Close</source>
-        <translation type="unfinished"></translation>
+        <translation>閉じる</translation>
     </message>
     <message>
         <source>Reply</source>
-        <translation type="unfinished"></translation>
+        <translation>返信</translation>
     </message>
     <message>
         <source>more</source>
-        <translation type="unfinished"></translation>
+        <translation>続き</translation>
     </message>
 </context>
 <context>
     <name>Reply</name>
     <message>
         <source>Reply Sent</source>
-        <translation type="unfinished"></translation>
+        <translation>返信を送信しました</translation>
     </message>
     <message>
         <source>Send quick reply...</source>
-        <translation type="unfinished"></translation>
+        <translation>クイック返信を送信…</translation>
     </message>
     <message>
         <source>Reply</source>
-        <translation type="unfinished"></translation>
+        <translation>返信</translation>
     </message>
     <message>
         <source>%1 At most %2 characters.</source>
-        <translation type="unfinished"></translation>
+        <translation>%1（%2文字以内）</translation>
     </message>
     <message>
         <source>Sent</source>
-        <translation type="unfinished"></translation>
+        <translation>送信済み</translation>
     </message>
     <message>
         <source>Send reply</source>
-        <translation type="unfinished"></translation>
+        <translation>返信を送信</translation>
     </message>
 </context>
 <context>
     <name>StatusItem</name>
     <message>
         <source>1 message waiting</source>
-        <translation type="unfinished"></translation>
+        <translation>保留中のメッセージ：1件</translation>
     </message>
     <message numerus="yes">
         <source>%n messages waiting</source>
-        <translation type="unfinished">
-            <numerusform></numerusform>
+        <translation>
+            <numerusform>保留中のメッセージ：%n件</numerusform>
         </translation>
     </message>
 </context>
@@ -160,201 +160,201 @@
     <name>StatusMenu</name>
     <message>
         <source>Contextual Menu</source>
-        <translation type="unfinished"></translation>
+        <translation>コンテキストメニュー</translation>
     </message>
     <message>
         <source>Contact details</source>
-        <translation type="unfinished"></translation>
+        <translation>連絡先情報</translation>
     </message>
     <message>
         <source>System information</source>
-        <translation type="unfinished"></translation>
+        <translation>システム情報</translation>
     </message>
 </context>
 <context>
     <name>SystemInformation</name>
     <message>
         <source>Network</source>
-        <translation type="unfinished"></translation>
+        <translation>ネットワーク</translation>
     </message>
     <message>
         <source>Device</source>
-        <translation type="unfinished"></translation>
+        <translation>デバイス</translation>
     </message>
     <message>
         <source>Computer Name:</source>
-        <translation type="unfinished"></translation>
+        <translation>コンピューター名：</translation>
     </message>
     <message>
         <source>Domain:</source>
-        <translation type="unfinished"></translation>
+        <translation>ドメイン：</translation>
     </message>
     <message>
         <source>Username:</source>
-        <translation type="unfinished"></translation>
+        <translation>ユーザー名：</translation>
     </message>
     <message>
         <source>Operating System:</source>
-        <translation type="unfinished"></translation>
+        <translation>オペレーティングシステム：</translation>
     </message>
     <message>
         <source>System</source>
-        <translation type="unfinished"></translation>
+        <translation>システム</translation>
     </message>
     <message>
         <source>Manufacturer</source>
-        <translation type="unfinished"></translation>
+        <translation>製造元</translation>
     </message>
     <message>
         <source>Model</source>
-        <translation type="unfinished"></translation>
+        <translation>モデル</translation>
     </message>
     <message>
         <source>Uptime:</source>
-        <translation type="unfinished"></translation>
+        <translation>稼働時間：</translation>
     </message>
     <message>
         <source>Processor:</source>
-        <translation type="unfinished"></translation>
+        <translation>プロセッサ：</translation>
     </message>
     <message>
         <source>Physical Memory (in GB):</source>
-        <translation type="unfinished"></translation>
+        <translation>物理メモリ（GB）：</translation>
     </message>
     <message>
         <source>Virtual Memory (in GB):</source>
-        <translation type="unfinished"></translation>
+        <translation>仮想メモリ（GB）：</translation>
     </message>
     <message>
         <source>DiskVolumes:</source>
-        <translation type="unfinished"></translation>
+        <translation>ディスクボリューム：</translation>
     </message>
     <message>
         <source>%d days, %d hours, %d minutes</source>
-        <translation type="unfinished"></translation>
+        <translation>%d日%d時間%d分</translation>
     </message>
     <message>
         <source>%v (Total=%vmb Free=%vmb)</source>
-        <translation type="unfinished"></translation>
+        <translation>%v（合計：%vMB、空き：%vMB）</translation>
     </message>
     <message>
         <source>Name:</source>
-        <translation type="unfinished"></translation>
+        <translation>名前：</translation>
     </message>
     <message>
         <source>MAC Address:</source>
-        <translation type="unfinished"></translation>
+        <translation>MACアドレス：</translation>
     </message>
     <message>
         <source>IP:</source>
-        <translation type="unfinished"></translation>
+        <translation>IP：</translation>
     </message>
     <message>
         <source>Netmask:</source>
-        <translation type="unfinished"></translation>
+        <translation>ネットマスク：</translation>
     </message>
     <message>
         <source>Gateway:</source>
-        <translation type="unfinished"></translation>
+        <translation>ゲートウェイ：</translation>
     </message>
     <message>
         <source>DNS Server:</source>
-        <translation type="unfinished"></translation>
+        <translation>DNSサーバー：</translation>
     </message>
     <message>
         <source>DHCP Server:</source>
-        <translation type="unfinished"></translation>
+        <translation>DHCPサーバー：</translation>
     </message>
     <message>
         <source>System information</source>
-        <translation type="unfinished"></translation>
+        <translation>システム情報</translation>
     </message>
 </context>
 <context>
     <name>Ticket</name>
     <message>
         <source>Create a Ticket</source>
-        <translation type="unfinished"></translation>
+        <translation>チケットを作成</translation>
     </message>
     <message>
         <source>Send</source>
-        <translation type="unfinished"></translation>
+        <translation>送信</translation>
     </message>
     <message>
         <source>Please don&apos;t use prohibited values</source>
-        <translation type="unfinished"></translation>
+        <translation>使用できない値が含まれています</translation>
     </message>
     <message>
         <source>Please type a valid email</source>
-        <translation type="unfinished"></translation>
+        <translation>有効なメールアドレスを入力してください</translation>
     </message>
     <message>
         <source>please type a name</source>
-        <translation type="unfinished"></translation>
+        <translation>名前を入力してください</translation>
     </message>
     <message>
         <source>Please type your phone number country code</source>
-        <translation type="unfinished"></translation>
+        <translation>電話番号の国番号を入力してください</translation>
     </message>
     <message>
         <source>Please type your phone number</source>
-        <translation type="unfinished"></translation>
+        <translation>電話番号を入力してください</translation>
     </message>
     <message>
         <source>please type a valid email</source>
-        <translation type="unfinished"></translation>
+        <translation>有効なメールアドレスを入力してください</translation>
     </message>
     <message>
         <source>please type a ticket subject</source>
-        <translation type="unfinished"></translation>
+        <translation>件名を入力してください</translation>
     </message>
     <message>
         <source>please type a description</source>
-        <translation type="unfinished"></translation>
+        <translation>説明を入力してください</translation>
     </message>
     <message>
         <source>Phone country code</source>
-        <translation type="unfinished"></translation>
+        <translation>国番号</translation>
     </message>
     <message>
         <source>Name:</source>
-        <translation type="unfinished"></translation>
+        <translation>名前：</translation>
     </message>
     <message>
         <source>Name</source>
-        <translation type="unfinished"></translation>
+        <translation>名前</translation>
     </message>
     <message>
         <source>Phone:</source>
-        <translation type="unfinished"></translation>
+        <translation>電話番号：</translation>
     </message>
     <message>
         <source>Phone number</source>
-        <translation type="unfinished"></translation>
+        <translation>電話番号</translation>
     </message>
     <message>
         <source>Email:</source>
-        <translation type="unfinished"></translation>
+        <translation>メールアドレス：</translation>
     </message>
     <message>
         <source>Email</source>
-        <translation type="unfinished"></translation>
+        <translation>メールアドレス</translation>
     </message>
     <message>
         <source>Ticket Subject:</source>
-        <translation type="unfinished"></translation>
+        <translation>件名：</translation>
     </message>
     <message>
         <source>Ticket Subject</source>
-        <translation type="unfinished"></translation>
+        <translation>件名</translation>
     </message>
     <message>
         <source>Description:</source>
-        <translation type="unfinished"></translation>
+        <translation>説明：</translation>
     </message>
     <message>
         <source>Description</source>
-        <translation type="unfinished"></translation>
+        <translation>説明</translation>
     </message>
 </context>
 </TS>
