@@ -6,6 +6,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QStyle>
 #include <algorithm>
 
 #include "tray/qt/access/accessible.h"
@@ -96,7 +97,11 @@ void HeaderView::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);
 }
 
-QRect HeaderView::moreRect() const { return QRect(width() - kMoreWidth, 0, kMoreWidth, height()); }
+// The dots sit at the trailing end: the right, or the left in a language written right to left.
+QRect HeaderView::moreRect() const {
+  return QStyle::visualRect(layoutDirection(), rect(),
+                            QRect(width() - kMoreWidth, 0, kMoreWidth, height()));
+}
 
 void HeaderView::paintEvent(QPaintEvent*) {
   {
@@ -112,14 +117,14 @@ void HeaderView::paintEvent(QPaintEvent*) {
   const int dotsHeight = (kDotCount - 1) * kDotStep + kDotSize;
   const int firstTop = (height() - dotsHeight) / 2;
   for (int dot = 0; dot < kDotCount; ++dot) {
-    painter.drawEllipse(
-        QRect(width() - kDotsFromRight, firstTop + dot * kDotStep, kDotSize, kDotSize));
+    painter.drawEllipse(QStyle::visualRect(
+        layoutDirection(), rect(),
+        QRect(width() - kDotsFromRight, firstTop + dot * kDotStep, kDotSize, kDotSize)));
   }
 }
 
 void HeaderView::mousePressEvent(QMouseEvent* event) {
-  const int x = event->position().toPoint().x();
-  if (x > width() - kMoreWidth && x <= width() && onMore_) {
+  if (moreRect().contains(event->position().toPoint()) && onMore_) {
     onMore_(event->globalPosition().toPoint());
     return;
   }

@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QFontInfo>
 #include <QFontMetrics>
+#include <QStyle>
 #include <QToolButton>
 #include <algorithm>
 
@@ -12,7 +13,8 @@ namespace tellora::tray::qt {
 
 namespace {
 
-// Where a titled window has its close button: near the header's left end.
+// Where a titled window has its close button: near the header's leading end (the left, or the
+// right in a language written right to left).
 constexpr int kCloseInset = 10;
 constexpr int kCloseSize = 28;
 // The cross is drawn a little smaller than the title: 20 pixels beside the usual 21.
@@ -39,7 +41,9 @@ QToolButton* MakeCloseButton(QWidget* header, const QFont& headerFont, QWidget* 
   QFont crossFont = close->font();
   crossFont.setPixelSize(crossPixels);
   const int size = std::max(kCloseSize, QFontMetrics(crossFont).height());
-  close->setGeometry(kCloseInset, (header->height() - size) / 2, size, size);
+  close->setGeometry(
+      QStyle::visualRect(header->layoutDirection(), header->rect(),
+                         QRect(kCloseInset, (header->height() - size) / 2, size, size)));
   QObject::connect(close, &QToolButton::clicked, window, &QWidget::close);
   return close;
 }

@@ -45,6 +45,7 @@ Status QtWindowLayer::run(const window::RunSettings& settings) {
   parts_->events = settings.events;
   // Before the first window: every window takes its texts and direction from the language.
   UseLanguage(settings.languages, ToQ(settings.translationsFolder));
+  parts_->menu->Retranslate();  // made with the layer, before the language was known
   parts_->BuildWindows();
   // Launching has finished once the loop runs: report it from inside the loop.
   QTimer::singleShot(0, parts_->loopControl.get(), [this] {

@@ -19,6 +19,10 @@ QString Literal(QString title) { return title.replace(QLatin1Char('&'), QStringL
 
 StatusMenu::StatusMenu(std::function<void(std::int32_t)> onSelected)
     : onSelected_(std::move(onSelected)), menu_(std::make_unique<QMenu>()) {
+  Retranslate();
+}
+
+void StatusMenu::Retranslate() {
   menu_->setTitle(QCoreApplication::translate("StatusMenu", "Contextual Menu"));
 }
 

@@ -32,6 +32,8 @@ class StatusMenu {
   void PopUp(QPoint globalPosition);
 
   QMenu* Menu() const { return menu_.get(); }
+  // Takes the menu's own title in the language chosen since it was made.
+  void Retranslate();
   // A submenu handle to no menu: calls with it change nothing.
   static window::NativeHandle NoMenu();
   // The QMenu behind a submenu handle; null once deleted.

@@ -52,7 +52,7 @@
     </message>
     <message>
         <source>replied: %1</source>
-        <translation>répondu : %1</translation>
+        <translation>répondu&#x202f;: %1</translation>
     </message>
     <message>
         <source>unread</source>
@@ -73,6 +73,14 @@
     <message>
         <source>Close</source>
         <translation>Fermer</translation>
+    </message>
+    <message>
+        <source>Warning</source>
+        <translation>Avertissement</translation>
+    </message>
+    <message>
+        <source>Message</source>
+        <translation>Message</translation>
     </message>
 </context>
 <context>
@@ -184,19 +192,19 @@
     </message>
     <message>
         <source>Computer Name:</source>
-        <translation>Nom de l’ordinateur :</translation>
+        <translation>Nom de l’ordinateur&#x202f;:</translation>
     </message>
     <message>
         <source>Domain:</source>
-        <translation>Domaine :</translation>
+        <translation>Domaine&#x202f;:</translation>
     </message>
     <message>
         <source>Username:</source>
-        <translation>Nom d’utilisateur :</translation>
+        <translation>Nom d’utilisateur&#x202f;:</translation>
     </message>
     <message>
         <source>Operating System:</source>
-        <translation>Système d’exploitation :</translation>
+        <translation>Système d’exploitation&#x202f;:</translation>
     </message>
     <message>
         <source>System</source>
@@ -212,23 +220,23 @@
     </message>
     <message>
         <source>Uptime:</source>
-        <translation>Temps de fonctionnement :</translation>
+        <translation>Temps de fonctionnement&#x202f;:</translation>
     </message>
     <message>
         <source>Processor:</source>
-        <translation>Processeur :</translation>
+        <translation>Processeur&#x202f;:</translation>
     </message>
     <message>
         <source>Physical Memory (in GB):</source>
-        <translation>Mémoire physique (en Go) :</translation>
+        <translation>Mémoire physique (en Go)&#x202f;:</translation>
     </message>
     <message>
         <source>Virtual Memory (in GB):</source>
-        <translation>Mémoire virtuelle (en Go) :</translation>
+        <translation>Mémoire virtuelle (en Go)&#x202f;:</translation>
     </message>
     <message>
         <source>DiskVolumes:</source>
-        <translation>Volumes de disque :</translation>
+        <translation>Volumes de disque&#x202f;:</translation>
     </message>
     <message>
         <source>%d days, %d hours, %d minutes</source>
@@ -236,35 +244,35 @@
     </message>
     <message>
         <source>%v (Total=%vmb Free=%vmb)</source>
-        <translation>%v (total : %v Mo, libre : %v Mo)</translation>
+        <translation>%v (total&#x202f;: %v Mo, libre&#x202f;: %v Mo)</translation>
     </message>
     <message>
         <source>Name:</source>
-        <translation>Nom :</translation>
+        <translation>Nom&#x202f;:</translation>
     </message>
     <message>
         <source>MAC Address:</source>
-        <translation>Adresse MAC :</translation>
+        <translation>Adresse MAC&#x202f;:</translation>
     </message>
     <message>
         <source>IP:</source>
-        <translation>IP :</translation>
+        <translation>IP&#x202f;:</translation>
     </message>
     <message>
         <source>Netmask:</source>
-        <translation>Masque de réseau :</translation>
+        <translation>Masque de réseau&#x202f;:</translation>
     </message>
     <message>
         <source>Gateway:</source>
-        <translation>Passerelle :</translation>
+        <translation>Passerelle&#x202f;:</translation>
     </message>
     <message>
         <source>DNS Server:</source>
-        <translation>Serveur DNS :</translation>
+        <translation>Serveur DNS&#x202f;:</translation>
     </message>
     <message>
         <source>DHCP Server:</source>
-        <translation>Serveur DHCP :</translation>
+        <translation>Serveur DHCP&#x202f;:</translation>
     </message>
     <message>
         <source>System information</source>
@@ -319,7 +327,7 @@
     </message>
     <message>
         <source>Name:</source>
-        <translation>Nom :</translation>
+        <translation>Nom&#x202f;:</translation>
     </message>
     <message>
         <source>Name</source>
@@ -327,7 +335,7 @@
     </message>
     <message>
         <source>Phone:</source>
-        <translation>Téléphone :</translation>
+        <translation>Téléphone&#x202f;:</translation>
     </message>
     <message>
         <source>Phone number</source>
@@ -335,7 +343,7 @@
     </message>
     <message>
         <source>Email:</source>
-        <translation>E-mail :</translation>
+        <translation>E-mail&#x202f;:</translation>
     </message>
     <message>
         <source>Email</source>
@@ -343,7 +351,7 @@
     </message>
     <message>
         <source>Ticket Subject:</source>
-        <translation>Objet du ticket :</translation>
+        <translation>Objet du ticket&#x202f;:</translation>
     </message>
     <message>
         <source>Ticket Subject</source>
@@ -351,7 +359,7 @@
     </message>
     <message>
         <source>Description:</source>
-        <translation>Description :</translation>
+        <translation>Description&#x202f;:</translation>
     </message>
     <message>
         <source>Description</source>

@@ -72,7 +72,8 @@ MessageTableItem::MessageTableItem(const HistoryMessage& message, const HistoryS
   icon_ = new QLabel;
   icon_->setFixedSize(kIconColumn, kIconHeight);
   icon_->setAlignment(Qt::AlignHCenter | Qt::AlignBottom);
-  icon_->setAccessibleName(warning_ ? QStringLiteral("Warning") : QStringLiteral("Message"));
+  icon_->setAccessibleName(warning_ ? QCoreApplication::translate("History", "Warning")
+                                    : QCoreApplication::translate("History", "Message"));
   if (!message.icon.isNull()) {
     icon_->setPixmap(
         QPixmap::fromImage(ScaledForScreen(message.icon, QSize(kIconSize, kIconSize))));
@@ -130,7 +131,10 @@ void MessageTableItem::BuildText(const HistoryMessage& message, const HistorySty
   date_->setFont(style.linkFont);
   SetTextColor(date_, style.titleColor);
   date_->setFixedWidth(dateFieldWidth_);
-  date_->setAlignment(Qt::AlignRight | Qt::AlignTop);
+  // Against the text column whichever way the window runs (a time reads left to right, and a
+  // label would otherwise align it by its own direction).
+  date_->setAlignment(Qt::AlignAbsolute | Qt::AlignTop |
+                      (isRightToLeft() ? Qt::AlignLeft : Qt::AlignRight));
   textView_->addWidget(date_, 0, 1, Qt::AlignTop);
 
   links_ = new QWidget;

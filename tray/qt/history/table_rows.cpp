@@ -26,7 +26,9 @@ MessageTableHeader::MessageTableHeader(const QString& text, const QFont& font, Q
   setTextFormat(Qt::PlainText);
   setTextInteractionFlags(Qt::NoTextInteraction);
   setFont(font);
-  setContentsMargins(kLeftInset, kPadding, 0, kPadding);
+  // The inset on the side the header's text starts from.
+  const int left = isRightToLeft() ? 0 : kLeftInset;
+  setContentsMargins(left, kPadding, kLeftInset - left, kPadding);
   setAlignment(Qt::AlignLeft | Qt::AlignTop);
   setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
   setFixedHeight(fittingHeight());

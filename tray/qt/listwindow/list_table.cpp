@@ -2,6 +2,7 @@
 
 #include <QPaintEvent>
 #include <QPainter>
+#include <QTextOption>
 #include <cmath>
 
 #include "tray/qt/access/contrast.h"
@@ -15,10 +16,16 @@ constexpr double kLaterSectionPadding = 20;  // the gap above every heading but 
 constexpr double kLineInset = 30;
 constexpr double kLineAboveBottom = 8;
 
-void PaintText(QPainter& painter, const QString& text, QRectF cell) {
+void PaintText(QPainter& painter, const QString& text, QRectF cell, Qt::LayoutDirection window) {
   if (text.isEmpty()) return;
-  // Like a label: never elided, a long name may run on into the value column's indent.
-  painter.drawText(cell, Qt::AlignLeft | Qt::AlignTop | Qt::TextDontClip, text);
+  // Like a label: never elided, a long name may run on into the value column's indent. The
+  // text starts at the window's leading edge and runs in its own direction, so that an address
+  // in an Arabic window still reads from left to right.
+  QTextOption option(Qt::AlignTop | Qt::AlignAbsolute |
+                     (window == Qt::RightToLeft ? Qt::AlignRight : Qt::AlignLeft));
+  option.setTextDirection(text.isRightToLeft() ? Qt::RightToLeft : Qt::LeftToRight);
+  option.setWrapMode(QTextOption::ManualWrap);
+  painter.drawText(cell, text, option);
 }
 
 }  // namespace
@@ -54,16 +61,22 @@ void ListTable::paintEvent(QPaintEvent* event) {
   }
 }
 
+QRectF ListTable::Visual(const QRectF& cell) const {
+  if (!isRightToLeft()) return cell;
+  return QRectF(width() - cell.right(), cell.top(), cell.width(), cell.height());
+}
+
 QRectF ListTable::NameCell(std::size_t index, double top) const {
   const ListRow& row = rows_[index];
   const double padding = row.isSectionHeading && index > 0 ? kLaterSectionPadding : 0;
-  return QRectF(kTextIndent, top + padding, nameColumnWidth_ - kTextIndent, row.height - padding);
+  return Visual(
+      QRectF(kTextIndent, top + padding, nameColumnWidth_ - kTextIndent, row.height - padding));
 }
 
 QRectF ListTable::ValueCell(std::size_t index, double top) const {
   const QRectF name = NameCell(index, top);
-  return QRectF(nameColumnWidth_ + kTextIndent, name.top(),
-                width() - nameColumnWidth_ - kTextIndent, name.height());
+  return Visual(QRectF(nameColumnWidth_ + kTextIndent, name.top(),
+                       width() - nameColumnWidth_ - kTextIndent, name.height()));
 }
 
 std::vector<AccessibleItem> ListTable::accessibleItems() const {
@@ -88,8 +101,8 @@ std::vector<AccessibleItem> ListTable::accessibleItems() const {
 void ListTable::PaintRow(QPainter& painter, std::size_t index, double top) const {
   const ListRow& row = rows_[index];
   painter.setFont(row.isSectionHeading ? style_.sectionHeadingFont : style_.normalFont);
-  PaintText(painter, QString::fromStdString(row.name), NameCell(index, top));
-  PaintText(painter, QString::fromStdString(row.value), ValueCell(index, top));
+  PaintText(painter, QString::fromStdString(row.name), NameCell(index, top), layoutDirection());
+  PaintText(painter, QString::fromStdString(row.value), ValueCell(index, top), layoutDirection());
   if (row.isSectionHeading) {
     painter.fillRect(
         QRectF(kLineInset, top + row.height - kLineAboveBottom, width() - 2 * kLineInset, 1),

@@ -38,6 +38,8 @@ class ListTable : public QWidget, public AccessibleItems {
 
  private:
   void PaintRow(QPainter& painter, std::size_t index, double top) const;
+  // A cell laid out left to right, where it goes in the widget's direction.
+  QRectF Visual(const QRectF& cell) const;
   QRectF NameCell(std::size_t index, double top) const;
   QRectF ValueCell(std::size_t index, double top) const;
 

@@ -9,6 +9,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QShortcut>
+#include <QStyle>
 #include <QWidget>
 
 #include "tray/qt/access/accessible.h"
@@ -67,7 +68,7 @@ ListWindow::Impl::Impl(std::function<void()> onCopy)
   heading = new QLabel(&window);
   heading->setTextInteractionFlags(Qt::NoTextInteraction);
 
-  copy = new QPushButton(QCoreApplication::translate("ListWindow", "Copy"), &window);
+  copy = new QPushButton(&window);  // named when shown: the language is chosen later
   copy->setAutoDefault(false);
   QObject::connect(copy, &QPushButton::clicked, copy, [onCopy = std::move(onCopy)] {
     if (onCopy) onCopy();
@@ -109,6 +110,7 @@ void ListWindow::Show(const window::ListWindowContent& content) {
 
   w.heading->setFont(big);
   w.heading->setText(QString::fromStdString(content.header));
+  w.copy->setText(QCoreApplication::translate("ListWindow", "Copy"));
   w.copy->setFont(small);
   const QSize headingSize = w.heading->sizeHint();
   const QSize available = w.window.screen()->availableGeometry().size();
@@ -121,9 +123,14 @@ void ListWindow::Show(const window::ListWindowContent& content) {
                     .color = ColorOf(content.valueColumnColor)});
   w.scroller->setHorizontalScrollBarPolicy(layout.horizontalScroller ? Qt::ScrollBarAsNeeded
                                                                      : Qt::ScrollBarAlwaysOff);
-  w.heading->setGeometry(ToQRect(layout.heading));
-  w.copy->setGeometry(ToQRect(layout.copyButton));
-  w.scroller->setGeometry(ToQRect(layout.table));
+  // The layout is computed left to right; a window written right to left mirrors it.
+  const QRect whole(0, 0, layout.content.width, layout.content.height);
+  const auto place = [&](QWidget* widget, const PixelRect& box) {
+    widget->setGeometry(QStyle::visualRect(w.window.layoutDirection(), whole, ToQRect(box)));
+  };
+  place(w.heading, layout.heading);
+  place(w.copy, layout.copyButton);
+  place(w.scroller, layout.table);
   w.scroller->verticalScrollBar()->setValue(0);
   w.scroller->horizontalScrollBar()->setValue(0);
 

@@ -125,7 +125,10 @@ void MessageReply::setColor(const QColor& color) {
 void MessageReply::setWidth(int width) {
   width_ = width;
   setFixedWidth(width);
-  if (!withOptions_) field_->setFixedWidth(width - kSendColumn - 15);
+  // What is left beside the send column, and never more: a wider field ran on beneath the
+  // arrow, and in a layout written right to left was pushed past the box's edge.
+  const int room = width - kSendColumn - 3 * kBoxPadding;
+  if (!withOptions_) field_->setFixedWidth(std::min(width - kSendColumn - 15, room));
   if (!options_.empty() && !sent_) arrangeOptionViews();  // the rows depend on the width
 }
 

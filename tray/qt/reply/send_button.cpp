@@ -46,21 +46,27 @@ void SendButton::paintEvent(QPaintEvent*) {
   }
   QPainter painter(this);
   painter.setRenderHint(QPainter::Antialiasing);
+  // The arrow points the way the text runs: to the left in a language written right to left.
+  painter.save();
+  if (isRightToLeft()) {
+    painter.translate(width(), 0);
+    painter.scale(-1, 1);
+  }
   if (!image_.isNull()) {
     const QImage tinted = Tinted(image_, tint());
     const QSizeF size = tinted.deviceIndependentSize();
     painter.drawImage(QPointF((width() - size.width()) / 2, (height() - size.height()) / 2),
                       tinted);
-    PaintFocusRing(painter, *this);
-    return;
+  } else {
+    QPainterPath arrow;  // stands in when the caller gave no reply icon
+    const QPointF c = rect().center();
+    arrow.moveTo(c.x() - 3, c.y() - 7);
+    arrow.lineTo(c.x() + 4, c.y());
+    arrow.lineTo(c.x() - 3, c.y() + 7);
+    painter.setPen(QPen(tint(), 2.5, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    painter.drawPath(arrow);
   }
-  QPainterPath arrow;  // stands in when the caller gave no reply icon
-  const QPointF c = rect().center();
-  arrow.moveTo(c.x() - 3, c.y() - 7);
-  arrow.lineTo(c.x() + 4, c.y());
-  arrow.lineTo(c.x() - 3, c.y() + 7);
-  painter.setPen(QPen(tint(), 2.5, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-  painter.drawPath(arrow);
+  painter.restore();
   PaintFocusRing(painter, *this);
 }
 
