@@ -203,15 +203,16 @@ class Tray {
       log_->Info(txn, "Another copy of tellora tray is running");
       window_.SetInfo(
           "Tellora tray",
-          language::Translate("Notifications", "Another copy of tellora tray is running"), "Error",
-          0, 0);
+          language::Translate("Notifications", "Another copy of tellora tray is running"),
+          language::Translate("Notifications", "Error"), 0, 0);
       ui_->Quit(stop_);
       return;
     }
     ui_->Init();
     ui_->Refresh(conf_, stop_, popoverCh_, menuCh_);
     if (!conf_->QAMode && options_.args.size() == 2) {
-      window_.SetInfo("Tellora tray", options_.args[1], "Info", 0, 0);
+      window_.SetInfo("Tellora tray", options_.args[1],
+                      language::Translate("Notifications", "Info"), 0, 0);
     }
     poll_ = std::make_unique<network::PollClient>(outEvents_, replyValues_, log_,
                                                   network::CurrentUserName, options_.poll);

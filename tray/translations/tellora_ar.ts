@@ -96,6 +96,14 @@
         <source>Another copy of tellora tray is running</source>
         <translation>توجد نسخة أخرى من tellora tray قيد التشغيل</translation>
     </message>
+    <message>
+        <source>Error</source>
+        <translation>خطأ</translation>
+    </message>
+    <message>
+        <source>Info</source>
+        <translation>معلومات</translation>
+    </message>
 </context>
 <context>
     <name>Popup</name>

@@ -96,6 +96,14 @@
         <source>Another copy of tellora tray is running</source>
         <translation>Eine weitere Instanz von tellora tray wird bereits ausgeführt</translation>
     </message>
+    <message>
+        <source>Error</source>
+        <translation>Fehler</translation>
+    </message>
+    <message>
+        <source>Info</source>
+        <translation>Info</translation>
+    </message>
 </context>
 <context>
     <name>Popup</name>

@@ -96,6 +96,14 @@
         <source>Another copy of tellora tray is running</source>
         <translation>Ya se está ejecutando otra instancia de tellora tray</translation>
     </message>
+    <message>
+        <source>Error</source>
+        <translation>Error</translation>
+    </message>
+    <message>
+        <source>Info</source>
+        <translation>Información</translation>
+    </message>
 </context>
 <context>
     <name>Popup</name>

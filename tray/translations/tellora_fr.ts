@@ -96,6 +96,14 @@
         <source>Another copy of tellora tray is running</source>
         <translation>Une autre instance de tellora tray est déjà en cours d’exécution</translation>
     </message>
+    <message>
+        <source>Error</source>
+        <translation>Erreur</translation>
+    </message>
+    <message>
+        <source>Info</source>
+        <translation>Information</translation>
+    </message>
 </context>
 <context>
     <name>Popup</name>

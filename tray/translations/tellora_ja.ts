@@ -96,6 +96,14 @@
         <source>Another copy of tellora tray is running</source>
         <translation>tellora trayは既に実行中です</translation>
     </message>
+    <message>
+        <source>Error</source>
+        <translation>エラー</translation>
+    </message>
+    <message>
+        <source>Info</source>
+        <translation>情報</translation>
+    </message>
 </context>
 <context>
     <name>Popup</name>
