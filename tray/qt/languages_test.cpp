@@ -10,7 +10,9 @@
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
+#include <QSet>
 #include <QtTest/QTest>
+#include <algorithm>
 
 #include "tray/qt/history/message_table.h"
 #include "tray/qt/history/message_table_item.h"
@@ -19,12 +21,23 @@
 #include "tray/qt/message_window.h"
 #include "tray/qt/popup/message_view.h"
 #include "tray/qt/ticket_window.h"
+#include "tray/qt/translation.h"
 
 namespace tellora::tray::qt {
 namespace {
 
 using testing::RecordingEvents;
 using testing::TestArgs;
+
+// The build's list of translated languages ("ar,de,..."), and English.
+std::vector<std::string> ShippedLanguages() {
+  std::vector<std::string> languages = {"en"};
+  for (const QString& language :
+       QString::fromLatin1(TELLORA_TRAY_LANGUAGES).split(QLatin1Char(','))) {
+    languages.push_back(language.toStdString());
+  }
+  return languages;
+}
 
 // Saves `widget` as NAME.png when shots are asked for.
 void Shot(QWidget* widget, const QString& name) {
@@ -43,10 +56,10 @@ window::PopupMessage Popup(std::string title, std::string text, std::vector<std:
                               .optionsList = std::move(options)};
 }
 
-class LanguageTest : public ::testing::TestWithParam<const char*> {
+class LanguageTest : public ::testing::TestWithParam<std::string> {
  protected:
   // Runs the layer speaking `language` until `body` has run.
-  void RunIn(const char* language, const std::function<void()>& body) {
+  void RunIn(const std::string& language, const std::function<void()>& body) {
     layer.initListWindow();
     window::RunSettings settings = testing::Settings(events);
     settings.languages = {language};
@@ -63,7 +76,7 @@ class LanguageTest : public ::testing::TestWithParam<const char*> {
 };
 
 TEST_P(LanguageTest, WindowsShowTheTranslationInTheLanguagesWritingDirection) {
-  const QString language = QString::fromLatin1(GetParam());
+  const QString language = QString::fromStdString(GetParam());
   RunIn(GetParam(), [&] {
     const bool rightToLeft = language == QLatin1String("ar");
     EXPECT_EQ(QApplication::layoutDirection(), rightToLeft ? Qt::RightToLeft : Qt::LeftToRight);
@@ -116,8 +129,40 @@ TEST_P(LanguageTest, WindowsShowTheTranslationInTheLanguagesWritingDirection) {
   });
 }
 
-INSTANTIATE_TEST_SUITE_P(Shipped, LanguageTest,
-                         ::testing::Values("en", "de", "fr", "es", "ja", "ar"));
+INSTANTIATE_TEST_SUITE_P(Shipped, LanguageTest, ::testing::ValuesIn(ShippedLanguages()));
+
+TEST(TranslatedLanguages, AreTheBuildsList) {
+  std::vector<std::string> found;
+  for (const QString& language : TranslatedLanguages(TELLORA_TRANSLATIONS_DIR)) {
+    found.push_back(language.toStdString());
+  }
+  std::vector<std::string> listed = ShippedLanguages();
+  listed.erase(listed.begin());  // English needs none
+  std::sort(listed.begin(), listed.end());
+  EXPECT_EQ(found, listed);
+}
+
+TEST_F(LanguageTest, AnUntranslatedLanguageGetsEnglishLeftToRight) {
+  RunIn("he_IL", [&] {
+    EXPECT_EQ(QApplication::layoutDirection(), Qt::LeftToRight);
+    EXPECT_EQ(layer.translate("ListWindow", "Copy"), "Copy");
+  });
+}
+
+// The plural forms of the held-messages line come from the language's own rules.
+TEST_F(LanguageTest, HeldMessagesTakeTheLanguagesPluralForms) {
+  RunIn("ar", [&] {
+    const auto line = [](int count) {
+      return QCoreApplication::translate("StatusItem", "%n messages waiting", nullptr, count);
+    };
+    // Arabic: two, few (3-10), many (11-99) and other (100...) each have their form.
+    const QStringList forms = {line(2), line(3), line(11)};
+    EXPECT_EQ(QSet<QString>(forms.begin(), forms.end()).size(), 3)
+        << forms.join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(line(3).contains(QLatin1Char('3')));
+    EXPECT_FALSE(line(3).contains(QStringLiteral("messages")));
+  });
+}
 
 }  // namespace
 }  // namespace tellora::tray::qt
