@@ -11,6 +11,7 @@
 
 #include "tray/qt/access/accessible.h"
 #include "tray/qt/access/focus_ring.h"
+#include "tray/qt/text/text_direction.h"
 
 namespace tellora::tray::qt {
 
@@ -22,7 +23,8 @@ constexpr int kDotsFromRight = 26;
 constexpr int kDotStep = 7;
 constexpr int kDotCount = 3;
 constexpr int kTitleMargin = 6;  // above and below the title, at the least
-constexpr int kTextInset = 60;
+// Centred, the title keeps clear of the close cross at one end and the dots at the other.
+constexpr int kTextInset = 2 * kMoreWidth;
 constexpr int kMenuRingInset = 6;
 
 // The keyboard's and the screen reader's way to the "more" dots, laid over them. The header
@@ -72,7 +74,7 @@ void PaintHeaderText(QWidget& widget, const QRect& bounds, const QFont& font, co
                   bounds.y() + (bounds.height() - height) / 2, width, height);
   painter.setFont(font);
   painter.setPen(Qt::white);
-  painter.drawText(box, Qt::AlignCenter | Qt::TextSingleLine, shown);
+  painter.drawText(box, Qt::AlignCenter | Qt::TextSingleLine | TextDirectionFlag(text), shown);
 }
 
 HeaderView::HeaderView(const QFont& font, std::function<void(QPoint)> onMore, QWidget* parent)

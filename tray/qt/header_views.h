@@ -23,7 +23,8 @@ inline const QColor kHeaderHoverColor{40, 130, 214};
 // leave the title no margin above and below.
 int HeaderHeight(const QFont& font);
 
-// Paints `text` in white, centred in `bounds`, cut to at most `bounds` width − 60.
+// Paints `text` in white, centred in `bounds`, cut to at most `bounds` width − 96 (at its
+// logical end: the ellipsis is on the left of Arabic or Hebrew).
 void PaintHeaderText(QWidget& widget, const QRect& bounds, const QFont& font, const QString& text);
 
 class HeaderView : public QWidget {

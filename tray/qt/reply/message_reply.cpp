@@ -99,7 +99,7 @@ void MessageReply::BuildBox() {
   auto* trailing = new QHBoxLayout(trailing_);
   trailing->setContentsMargins(0, 0, 0, 0);
   trailing->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-  row->addWidget(field_, 1, Qt::AlignLeft | Qt::AlignVCenter);
+  row->addWidget(field_, 1, Qt::AlignVCenter);
   row->addWidget(trailing_, 0, Qt::AlignRight | Qt::AlignVCenter);
   field_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
 }

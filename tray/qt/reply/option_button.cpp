@@ -13,6 +13,7 @@
 #include "tray/qt/reply/option_rows.h"
 #include "tray/qt/reply/pointer.h"
 #include "tray/qt/reply/reply_colors.h"
+#include "tray/qt/text/text_direction.h"
 
 namespace tellora::tray::qt {
 namespace {
@@ -87,8 +88,12 @@ void OptionButton::paintEvent(QPaintEvent*) {
   painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), kRadius, kRadius);
   painter.setPen(textColor());
   painter.setFont(font());
+  // Only a button made narrower than its one line wraps: the layout's own wrap check can ask
+  // a pixel more than the advance the width was measured by, and broke an Arabic "thank you
+  // very much" after its first word, leaving the rest below the border.
+  const int wrap = ButtonWidth() > width() ? Qt::TextWordWrap : Qt::TextSingleLine;
   painter.drawText(QRectF(rect()).adjusted(kPadX, kPadY, -kPadX, -kPadY),
-                   Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, text_);
+                   Qt::AlignLeft | Qt::AlignTop | wrap | TextDirectionFlag(text_), text_);
   PaintFocusRing(painter, *this, kRadius);
 }
 
