@@ -7,6 +7,7 @@
 #include <QString>
 #include <algorithm>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -48,6 +49,12 @@ std::vector<std::string> ExpectedListing() {
                                     "version"};
   for (const auto& image : kImages) paths.push_back(std::string("Resources/") + image.name);
   for (const char* font : kFonts) paths.push_back(std::string("Resources/") + font);
+  std::string_view translations = TELLORA_TRANSLATION_FILES;  // "tellora_de.qm,..."
+  while (!translations.empty()) {
+    const std::size_t comma = translations.find(',');
+    paths.push_back("Resources/" + std::string(translations.substr(0, comma)));
+    translations = comma == std::string_view::npos ? "" : translations.substr(comma + 1);
+  }
   std::sort(paths.begin(), paths.end());
   return paths;
 }

@@ -125,10 +125,12 @@ void MessageReply::setColor(const QColor& color) {
 void MessageReply::setWidth(int width) {
   width_ = width;
   setFixedWidth(width);
-  // What is left beside the send column, and never more: a wider field ran on beneath the
-  // arrow, and in a layout written right to left was pushed past the box's edge.
+  // The field runs a little into the send column's padding. Mirrored, the row would push it
+  // past the box's edge instead: there it keeps to the room beside the send column.
   const int room = width - kSendColumn - 3 * kBoxPadding;
-  if (!withOptions_) field_->setFixedWidth(std::min(width - kSendColumn - 15, room));
+  const int fieldWidth = width - kSendColumn - 15;
+  if (!withOptions_)
+    field_->setFixedWidth(isRightToLeft() ? std::min(fieldWidth, room) : fieldWidth);
   if (!options_.empty() && !sent_) arrangeOptionViews();  // the rows depend on the width
 }
 
