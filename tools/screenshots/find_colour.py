@@ -2,13 +2,14 @@
 """Finds the on-screen boxes drawn in one colour, so that a script can click real controls.
 
   find_colour.py SHOT.png RRGGBB [--tolerance N] [--region X,Y,W,H] [--gap N] [--min-size W,H]
+                 [--right-to-left]
 
 Prints one line "X Y W H" per box (its bounding rectangle in screen pixels), in reading
-order (top to bottom, then left to right). Pixels of the colour, within the tolerance per
-channel, that lie at most --gap pixels apart (6 unless given) belong to one box, so a
-bordered button with rounded corners or an underlined link is one box; a box that lies
-within another (a large label inside its button's border) belongs to that one. Exits with
-status 1 when no box is found.
+order: top to bottom, then left to right, or right to left with --right-to-left (a
+mirrored window). Pixels of the colour, within the tolerance per channel, that lie at most
+--gap pixels apart (6 unless given) belong to one box, so a bordered button with rounded
+corners or an underlined link is one box; a box that lies within another (a large label
+inside its button's border) belongs to that one. Exits with status 1 when no box is found.
 
 Reads the picture through ImageMagick's `convert` as a binary PPM, so no imaging module is
 needed.
@@ -90,6 +91,7 @@ def main():
     parser.add_argument("--region", default="")
     parser.add_argument("--gap", type=int, default=6)
     parser.add_argument("--min-size", default="1,1")
+    parser.add_argument("--right-to-left", action="store_true")
     options = parser.parse_args()
 
     colour = tuple(int(options.colour[i : i + 2], 16) for i in (0, 2, 4))
@@ -100,7 +102,11 @@ def main():
     dx, dy = (region[0], region[1]) if region else (0, 0)
     result = [b for b in outermost(boxes(found, options.gap)) if b[2] >= min_w and b[3] >= min_h]
     # Reading order: boxes whose tops lie within a few pixels form one line.
-    result.sort(key=lambda b: (b[1] // 8, b[0]))
+    # A mirrored line starts at the right: its boxes go by their right edges, rightmost first.
+    if options.right_to_left:
+        result.sort(key=lambda b: (b[1] // 8, -(b[0] + b[2])))
+    else:
+        result.sort(key=lambda b: (b[1] // 8, b[0]))
     text = "".join(f"{x + dx} {y + dy} {w} {h}\n" for x, y, w, h in result)
     try:
         sys.stdout.write(text)

@@ -1,14 +1,19 @@
+# shellcheck shell=bash
 # Screen helpers for scripts that drive the tray on a virtual display: screenshots, finding a
 # control by the colour it is drawn in, clicking and waiting. Source this file; it needs
 # DISPLAY, ImageMagick's `import`, xdotool and python3.
 #   shot OUT_DIR NAME                 saves OUT_DIR/NAME.png and prints its path
 #   find_boxes COLOUR REGION MINSIZE [TOLERANCE]
 #                                     prints "X Y W H" per box of that colour (find_colour.py;
-#                                     TOLERANCE per channel, 12 unless given)
+#                                     TOLERANCE per channel, 12 unless given), in reading order:
+#                                     each line from right to left when `direction` is rtl
 #   wait_boxes SECONDS COLOUR REGION MINSIZE [TOLERANCE]
 #                                     find_boxes, retried until something shows or time is up
 #   click_box "X Y W H" [DX DY]       clicks the box's centre (or the point DX, DY inside it)
 #   click X Y [BUTTON]
+#   wait_settled [SECONDS]            waits until two screenshots half a second apart are the
+#                                     same (an opened or expanded window has finished drawing);
+#                                     status 1 if the screen still changes after SECONDS (5)
 #   start_virtual_desktop            Xvfb (1280x800) with trayer as system-tray host at the top
 #                                     right; sets and exports DISPLAY, adds both pids to `pids`
 #   set_font_dpi DPI                  sets the display's Xft.dpi resource, as a desktop's text
@@ -25,9 +30,11 @@ shot() {
 }
 
 find_boxes() {
+  local order=()
+  [ "${direction:-ltr}" = rtl ] && order=(--right-to-left)
   import -window root "$screen_scratch/now.png"
   python3 "$screen_here/find_colour.py" "$screen_scratch/now.png" "$1" --region "$2" --min-size "$3" \
-    --gap $((6 * ${scale:-1})) --tolerance "${4:-12}"
+    --gap $((6 * ${scale:-1})) --tolerance "${4:-12}" "${order[@]}"
 }
 
 wait_boxes() {
@@ -36,6 +43,18 @@ wait_boxes() {
   while [ "$SECONDS" -lt "$deadline" ]; do
     find_boxes "$@" && return 0
     sleep 0.5
+  done
+  return 1
+}
+
+wait_settled() {
+  local deadline=$((SECONDS + ${1:-5})) before now
+  before=$(import -window root rgb:- | md5sum)
+  while [ "$SECONDS" -lt "$deadline" ]; do
+    sleep 0.5
+    now=$(import -window root rgb:- | md5sum)
+    [ "$now" = "$before" ] && return 0
+    before=$now
   done
   return 1
 }

@@ -6,6 +6,19 @@
 # ticket form (with an error, then sent), the text window and the system information. At the
 # end it prints what the agent received ("MessageRC" and "Ticket").
 #   tools/screenshots/take.sh [BUILD_DIR] [OUT_DIR]
+#                                           in English, into BUILD_DIR/screenshots unless given
+#   TRAY_LANGUAGE=de tools/screenshots/take.sh ...
+#                                           the same with the tray in that language (LANGUAGE=de,
+#                                           LANG=de_DE.UTF-8) and the messages, the menu's own
+#                                           entries and the ticket written in it (texts/de.json);
+#                                           right to left (ar) the clicks look for the mirrored
+#                                           controls; OUT_DIR defaults to
+#                                           BUILD_DIR/screenshots/language-de
+#   SCRIPT_SHOTS=DIR tools/screenshots/take.sh ...
+#                                           adds a message in each script (texts/scripts.json:
+#                                           Chinese, Japanese, Korean, Arabic, Hebrew, Hindi,
+#                                           Thai, emoji), each in DIR as SCRIPT-1-popup,
+#                                           -2-expanded, -3-options, -4-reply-sent, -5-history
 #   SCALE=2 tools/screenshots/take.sh ...   the same with the tray at a scale factor of 2, on a
 #                                           display twice as large each way
 #   TEXT_SCALE=150 tools/screenshots/take.sh ...
@@ -16,7 +29,10 @@
 # Qt 6 turns Xft.dpi into a scale factor of the whole window by default (the SCALE case); the
 # text scale runs keep Qt's scaling off (QT_ENABLE_HIGHDPI_SCALING=0), so the DPI reaches the
 # fonts alone: the text grows and the layout does not, which shows what does not make room.
-# Needs the Debian packages xvfb, x11-utils, trayer, xdotool, imagemagick and python3.
+# tools/screenshots/languages.sh takes one set per shipped language and the scripts' set.
+# Needs the Debian packages xvfb, x11-utils, trayer, xdotool, imagemagick, jq and python3.
+# The helpers' arguments are optional (a time limit, say): calls without them are meant.
+# shellcheck disable=SC2119
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
 private_net=""
@@ -31,14 +47,27 @@ if [ "$text_scale" != 100 ] && [ "${SCALE:-1}" != 1 ]; then
   echo "take.sh: SCALE and TEXT_SCALE do not go together" >&2
   exit 2
 fi
+language="${TRAY_LANGUAGE:-}"
+texts="$here/texts/${language:-en}.json"
+if ! [[ "$language" =~ ^([a-z]{2,3})?$ ]] || ! [ -f "$texts" ] ||
+  { [ -n "$language" ] && [ "$language" != en ] &&
+    ! [ -f "$build/TelloraTray.app/Contents/Resources/tellora_$language.qm" ]; }; then
+  echo "take.sh: TRAY_LANGUAGE=$language is not a language the tray ships with texts here" >&2
+  exit 2
+fi
 default_out="$build/screenshots"
 [ "$text_scale" = 100 ] || default_out="$build/screenshots/text-scale-$text_scale"
+[ -z "$language" ] || default_out="$default_out/language-$language"
 out="$(mkdir -p "${2:-$default_out}" && cd "${2:-$default_out}" && pwd)"
 # A network of its own (as root; elsewhere it stops while another plugin holds the port), so
 # that the tray never meets another plugin.
 [ -n "$private_net" ] || exec "$build/bin/tellora-private-net" "$0" --private-net "$build" "$out"
 app="$out/TelloraTray.app"
 scale="${SCALE:-1}"
+script_shots="${SCRIPT_SHOTS:-}"
+[ -z "$script_shots" ] || script_shots="$(mkdir -p "$script_shots" && cd "$script_shots" && pwd)"
+direction=ltr
+case "$language" in ar | fa | he | ur) direction=rtl ;; esac
 # shellcheck source=screen.sh
 source "$here/screen.sh"
 # shellcheck source=tray_actions.sh
@@ -50,7 +79,7 @@ cleanup() {
   # The simulator's plugin outlives a killed simulator: end it by its pid.
   for log in "$out/agent-sim-seed.txt" "$out/agent-sim.txt"; do
     plugin=$(plugin_of "$log")
-    [ -n "$plugin" ] && kill "$plugin" 2>/dev/null || true
+    if [ -n "$plugin" ]; then kill "$plugin" 2>/dev/null || true; fi
   done
   for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
   wait 2>/dev/null || true
@@ -64,17 +93,29 @@ fail() {
   exit 1
 }
 
-# The tray from the bundle, with our sample configuration beside its images.
-rm -rf "$app" "$out/home" "$out/agent" "$out"/*.png
+# The tray from the bundle, with our sample configuration beside its images: its own texts
+# (titles, contact details) in the session's language, as its administrators would write them.
+rm -rf "$app" "${out:?}/home" "$out/agent" "$out/messages" "$out"/*.png
+[ -z "$script_shots" ] || rm -f "$script_shots"/*.png
 cp -r "$build/TelloraTray.app" "$app"
-cp "$here/sample_configuration.json" "$app/Contents/Resources/configuration.json"
-mkdir -p "$out/home"
+jq --slurpfile texts "$texts" \
+  'walk(if type == "string" then ($texts[0].configuration[.] // .) else . end)' \
+  "$here/sample_configuration.json" >"$app/Contents/Resources/configuration.json"
+mkdir -p "$out/home" "$out/messages"
 sim() { "$build/bin/tellora-agent-sim" --work-dir "$out/agent" "$@"; }
+later=$(date -u -d '+3 hours' +%Y-%m-%dT%H:%M:%SZ)
+# Writes the message ID of the session's texts as a request body; prints the file's path.
+message_file() {
+  jq --arg id "$1" --arg expires "$later" \
+    '.messages[$id] + {messageID: $id, expirationDate: $expires}' "$texts" >"$out/messages/$1.json"
+  echo "$out/messages/$1.json"
+}
+# A text of the session (quickReply, ticket.name, ...).
+text() { jq -er ".$1" "$texts"; }
 
 step "an earlier message, moved back two days in the plugin's queue"
-later=$(date -u -d '+3 hours' +%Y-%m-%dT%H:%M:%SZ)
-sim "send-message --id earlier-1 --icon message --title 'Printer moved' --text 'The second-floor printer now stands beside the kitchen.' --expires $later" \
-  "shutdown" "wait-exit" >"$out/agent-sim-seed.txt" 2>&1
+sim "send-message --file $(message_file earlier-1)" "shutdown" "wait-exit" \
+  >"$out/agent-sim-seed.txt" 2>&1
 queue=$(find "$out/agent" -name telloraMq.json | head -1)
 [ -n "$queue" ] || fail "no queue file under $out/agent"
 python3 - "$queue" <<'PY'
@@ -93,7 +134,10 @@ PY
 step "a virtual display with a system-tray host"
 start_virtual_desktop
 sleep 1
-tray_env=(HOME="$out/home" LANG=en_GB.UTF-8 QT_SCALE_FACTOR="$scale")
+# The tray reads LANGUAGE, LC_ALL, LC_MESSAGES and LANG: only ours count.
+tray_env=(-u LANGUAGE -u LC_ALL -u LC_MESSAGES HOME="$out/home" QT_SCALE_FACTOR="$scale")
+tray_env+=(LANG="$(text locale).UTF-8")
+[ -z "$language" ] || tray_env+=(LANGUAGE="$language")
 if [ "$text_scale" != 100 ]; then
   step "the desktop asks for text at $text_scale %"
   set_font_dpi $((96 * text_scale / 100)) || fail "cannot set Xft.dpi on $DISPLAY"
@@ -110,9 +154,9 @@ agent() { echo "$*" >&3; }
 # A real desktop sets a locale; without one, times of day would show their seconds.
 env "${tray_env[@]}" "$app/Contents/MacOS/tellora-tray" >"$out/tray-stdout.txt" 2>&1 &
 tray=$!
-pids+=($tray)
+pids+=("$tray")
 
-tray_layout $((1280 * scale))
+tray_layout $((1280 * scale)) "$direction"
 
 step "the earlier message pops up first: read it with the cross"
 wait_message_popup >/dev/null || fail "no pop-up"
@@ -120,18 +164,7 @@ shot "$out" 1-popup-message
 close_popup
 
 step "a long message, expanded with \"more\""
-python3 - "$out/long-message.json" <<'PY'
-import datetime, json, sys
-expires = datetime.datetime.now(datetime.timezone.utc) + datetime.timedelta(hours=3)
-text = ("On Saturday from 8:00 to 14:00 the file servers, the mail server and the VPN are "
-        "moved to the new data centre. Save your work and sign out before you leave on Friday.\n"
-        "During the move shared folders and e-mail are unavailable; the help desk answers the "
-        "phone as usual. Laptops taken home keep working offline and catch up on Monday.")
-json.dump({"title": "Planned maintenance this weekend", "icon": "message", "message": text,
-           "messageID": "long-1", "expirationDate": expires.strftime("%Y-%m-%dT%H:%M:%SZ"),
-           "requiresReply": False, "replyOptions": []}, open(sys.argv[1], "w"))
-PY
-agent "send-message --file $out/long-message.json"
+agent "send-message --file $(message_file long-1)"
 wait_message_popup >/dev/null || fail "no pop-up"
 open_more
 sleep 0.5
@@ -139,7 +172,7 @@ shot "$out" 2-popup-long-expanded
 close_popup
 
 step "a message asking for one of two answers"
-agent "send-message --id ask-1 --icon message --title 'Software update' --text 'Version 2.4 of the office suite is ready to install; it takes about five minutes and closes open documents.' --requires-reply --reply-option 'Install now' --reply-option 'Tonight'"
+agent "send-message --file $(message_file ask-1)"
 wait_message_popup >/dev/null || fail "no pop-up"
 sleep 0.5
 shot "$out" 3-popup-message-with-reply
@@ -152,16 +185,16 @@ shot "$out" 5-popup-reply-sent
 close_popup
 
 step "a warning with three options"
-agent "send-message --id warn-1 --icon warning --title 'Restart required' --text 'Security updates were installed. Please restart to finish.' --requires-reply --reply-option 'Reboot Now' --reply-option 'Delay for 1h' --reply-option 'Decline'"
+agent "send-message --file $(message_file warn-1)"
 wait_warning_options
 shot "$out" 6-popup-warning
 choose_warning_option 2
 
 step "a message asking for a free-text reply"
-agent "send-message --id ask-2 --icon message --title 'Quick question' --text 'Is the new monitor working?' --requires-reply"
+agent "send-message --file $(message_file ask-2)"
 sleep 2
 open_reply
-type_quick_reply "Yes, all good"
+type_quick_reply "$(text quickReply)"
 shot "$out" 7-popup-quick-reply-open
 send_typed_reply
 sleep 1
@@ -170,7 +203,7 @@ close_popup
 sleep 1
 
 step "a question left for later: read with the cross, its reply opened in the history"
-agent "send-message --id ask-3 --icon message --title 'Call back' --text 'May we call you at 3 pm?' --requires-reply --reply-option 'Yes' --reply-option 'Later'"
+agent "send-message --file $(message_file ask-3)"
 wait_message_popup >/dev/null || fail "no pop-up"
 close_popup
 sleep 1
@@ -193,8 +226,8 @@ if send=$(ticket_send_button); then
   click_box "$send"
   park_pointer
   shot "$out" 12-ticket-error
-  fill_ticket "Ada Lovelace" "5550100" "ada@example.com" "Printer jams" \
-    "The second-floor printer jams on every double-sided page."
+  fill_ticket "$(text ticket.name)" "$(text ticket.phone)" "$(text ticket.email)" \
+    "$(text ticket.subject)" "$(text ticket.description)"
   park_pointer
   shot "$out" 13-ticket-filled
   click_box "$send"
@@ -207,8 +240,8 @@ else
   xdotool key shift+Tab shift+Tab shift+Tab shift+Tab shift+Tab shift+Tab
   park_pointer
   shot "$out" 12-ticket-error
-  fill_ticket "Ada Lovelace" "5550100" "ada@example.com" "Printer jams" \
-    "The second-floor printer jams on every double-sided page."
+  fill_ticket "$(text ticket.name)" "$(text ticket.phone)" "$(text ticket.email)" \
+    "$(text ticket.subject)" "$(text ticket.description)"
   park_pointer
   shot "$out" 13-ticket-filled
   xdotool key Tab space
@@ -223,6 +256,43 @@ menu_keys Down Down Return
 sleep 3
 shot "$out" 15-system-information
 xdotool key Escape
+
+# Each message of texts/scripts.json with its reply options, in SCRIPT_SHOTS: the pop-up,
+# its text expanded, the options, the reply sent, and the history with it on top.
+script_messages() {
+  local count index name file
+  count=$(jq length "$here/texts/scripts.json")
+  for ((index = 0; index < count; index++)); do
+    name=$(jq -r ".[$index].script" "$here/texts/scripts.json")
+    step "a message in $name"
+    file="$out/messages/script-$name.json"
+    jq --argjson index "$index" --arg id "script-$name" --arg expires "$later" \
+      '.[$index] | del(.script) + {icon: "message", messageID: $id, expirationDate: $expires,
+        requiresReply: true}' "$here/texts/scripts.json" >"$file"
+    agent "send-message --file $file"
+    wait_message_popup >/dev/null || fail "no pop-up in $name"
+    park_pointer
+    wait_settled || true
+    shot "$script_shots" "$name-1-popup"
+    open_more
+    park_pointer
+    wait_settled || true
+    shot "$script_shots" "$name-2-expanded"
+    open_reply
+    wait_settled || true
+    shot "$script_shots" "$name-3-options"
+    choose_reply_option 2
+    park_pointer
+    wait_settled || true
+    shot "$script_shots" "$name-4-reply-sent"
+    close_popup
+    open_history
+    shot "$script_shots" "$name-5-history"
+    xdotool key Escape
+    wait_settled || true
+  done
+}
+[ -z "$script_shots" ] || script_messages
 
 step "what the agent received"
 agent "wait-requests 1 --within 5"

@@ -1,11 +1,16 @@
+# shellcheck shell=bash
 # What a user does with the tray, as real clicks and keys on an X display: read or answer
 # pop-ups, open the history, the menu and the ticket form. Source screen.sh first, then this
-# file, then call tray_layout with the screen's width. The callers define fail MESSAGE.
+# file, then call tray_layout with the screen's width and the tray's layout direction (ltr
+# unless given, rtl for a right-to-left language). The callers define fail MESSAGE.
 #
 # The pop-up sits at the top right, 450 wide; left of its text column sits the message's
 # icon, drawn in blues close to the link colours, so links and options are looked for to its
 # right (the message pop-up's reply controls, below the grid, span the whole width). The tray
 # icon is at the right end of the top panel, 32 pixels high (trayer on our own display).
+# Right to left the pop-up stays where it is and its inside mirrors: the close cross at its
+# top left, the icon column at its right, links and options left of it; a line of options or
+# links is read from the right, the quick reply's send arrow at the box's left end.
 # Sizes are those of a scale factor of 1; at `scale` (screen.sh's, 1 unless set) every one
 # of them grows with it.
 
@@ -25,12 +30,30 @@ size() { echo "$(px "$1"),$(px "$2")"; }
 
 tray_layout() {
   screen_width=$1
+  direction=${2:-ltr}
+  # The smallest link: Arabic's "Reply" is one short word, 13 by 7 pixels in the link blue.
+  link_size=$(size 10 6)
   local left=$((screen_width - $(px 450)))
-  popup="$((left + $(px 100))),0,$(px 350),$(px 500)"
-  below_grid="$((left + $(px 5))),$(px 104),$(px 445),$(px 500)"
-  cross_area="$((screen_width - $(px 100))),0,$(px 100),$(px 80)"
+  if [ "$direction" = rtl ]; then
+    popup="$left,0,$(px 350),$(px 500)"
+    below_grid="$left,$(px 104),$(px 445),$(px 500)"
+    cross_area="$left,0,$(px 100),$(px 80)"
+  else
+    popup="$((left + $(px 100))),0,$(px 350),$(px 500)"
+    below_grid="$((left + $(px 5))),$(px 104),$(px 445),$(px 500)"
+    cross_area="$((screen_width - $(px 100))),0,$(px 100),$(px 80)"
+  fi
   icon_x=$((screen_width - $(px 16)))
   icon_y=$(px 16)
+}
+
+# Of the boxes read on stdin, one per line, prints the one where a line of text starts (the
+# leftmost, or the rightmost right to left) or, with "end", the one where it ends.
+line_start() {
+  case "$direction-${1:-start}" in
+    rtl-start | ltr-end) sort -k1,1nr | head -1 ;;
+    *) sort -k1,1n | head -1 ;;
+  esac
 }
 
 # Waits for a pop-up with a close cross (a message); prints the cross's box. The cross is 12
@@ -45,12 +68,13 @@ close_popup() {
   click_box "$cross"
 }
 
-# Waits for the "Reply" link of a message pop-up and clicks it.
+# Waits for the "Reply" link of a message pop-up (at the start of its line, "more" at the
+# end of the text's) and clicks it.
 open_reply() {
   local reply_link
-  wait_boxes "${1:-30}" "$link" "$popup" "$(size 20 8)" >/dev/null || fail "no Reply link"
+  wait_boxes "${1:-30}" "$link" "$popup" "$link_size" >/dev/null || fail "no Reply link"
   sleep 0.5
-  reply_link=$(find_boxes "$link" "$popup" "$(size 20 8)" | sort -k1,1n | head -1)
+  reply_link=$(find_boxes "$link" "$popup" "$link_size" | line_start)
   click_box "$reply_link"
   park_pointer  # the options open where the link was
 }
@@ -73,27 +97,35 @@ choose_reply_option() {
   click_box "$option"
 }
 
-# Clicks the "more" link of the pop-up on screen (right of a "Reply" link, if any).
+# Clicks the "more" link of the pop-up on screen (after a "Reply" link, if any: right of it,
+# or left right to left).
 open_more() {
   local more
-  wait_boxes "${1:-10}" "$link" "$popup" "$(size 20 8)" >/dev/null || fail "no more link"
-  more=$(find_boxes "$link" "$popup" "$(size 20 8)" | sort -k1,1n | tail -1)
+  wait_boxes "${1:-10}" "$link" "$popup" "$link_size" >/dev/null || fail "no more link"
+  more=$(find_boxes "$link" "$popup" "$link_size" | line_start end)
   click_box "$more"
 }
 
-# After open_reply: types TEXT into the quick-reply field (its box is kept in reply_box). The
-# pop-up's own border (c8c8c8) is close to the box's colour: a tolerance of 2 tells them apart.
+# After open_reply: types TEXT into the quick-reply field (its box is kept in reply_box),
+# clicked near the start of its line, away from the send arrow at the end. The pop-up's own
+# border (c8c8c8) is close to the box's colour: a tolerance of 2 tells them apart.
 type_quick_reply() {
+  local bx by bw bh into
   reply_box=$(wait_boxes 10 "$replybox" "$below_grid" "$(size 100 30)" 2 | head -1) || fail "no reply box"
-  click_box "$reply_box" "$(px 40)" "$(px 20)"
+  read -r bx by bw bh <<<"$reply_box"
+  into=$(px 40)
+  [ "$direction" = rtl ] && into=$((bw - $(px 40)))
+  click_box "$reply_box" "$into" "$(px 20)"
   xdotool type --delay 30 "$1"
 }
 
-# After type_quick_reply: clicks the send arrow.
+# After type_quick_reply: clicks the send arrow, in the last 60 pixels of the box's line.
 send_typed_reply() {
-  local send bx by bw bh
+  local send bx by bw bh arrow_x
   read -r bx by bw bh <<<"$reply_box"
-  send=$(find_boxes "$button" "$((bx + bw - $(px 60))),$by,$(px 60),$bh" "$(size 8 8)" \
+  arrow_x=$((bx + bw - $(px 60)))
+  [ "$direction" = rtl ] && arrow_x=$bx
+  send=$(find_boxes "$button" "$arrow_x,$by,$(px 60),$bh" "$(size 8 8)" \
     "$button_tolerance" | head -1) || fail "no send button"
   click_box "$send"
 }
@@ -134,14 +166,17 @@ open_history() {
 }
 
 # With the history open: clicks the "Reply Now" link of the newest message, the last of the
-# first row of links drawn in the title grey in the left half of the list (the dates sit at
-# its right end; "Show More" comes first when the text is cut). Only fully covered pixels
-# count (a tolerance of 4), so the anti-aliased edges of black text never pass for a link.
+# first row of links drawn in the title grey in the half of the list where its lines start
+# (the left, or the right right to left; the dates sit at the other end; "Show More" comes
+# first when the text is cut). Only fully covered pixels count (a tolerance of 4), so the
+# anti-aliased edges of black text never pass for a link.
 open_history_reply() {
-  local header hx hy hw hh reply
+  local header hx hy hw hh reply links_x
   header=$(find_boxes "$link" "0,0,$screen_width,$(px 200)" "$(size 300 40)" | head -1) || fail "no history header"
   read -r hx hy hw hh <<<"$header"
-  reply=$(find_boxes "$title" "$((hx + $(px 50))),$((hy + hh)),$((hw / 2)),$(px 600)" \
+  links_x=$((hx + $(px 50)))
+  [ "$direction" = rtl ] && links_x=$((hx + hw / 2 - $(px 50)))
+  reply=$(find_boxes "$title" "$links_x,$((hy + hh)),$((hw / 2)),$(px 600)" \
     "$(size 20 6)" 4 | awk 'NR == 1 { row = int($2 / 8) } int($2 / 8) == row { last = $0 } END { print last }')
   [ -n "$reply" ] || fail "no Reply Now link"
   click_box "$reply"
