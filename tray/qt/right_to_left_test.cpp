@@ -8,9 +8,11 @@
 #include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
+#include <algorithm>
+#include <cstdlib>
 #include <functional>
 #include <map>
-#include <memory>
+#include <string>
 
 #include "tray/qt/header_views.h"
 #include "tray/qt/history/message_table.h"
@@ -50,7 +52,7 @@ class Ink {
     for (int y = area().top(); y <= area().bottom(); ++y) {
       for (int x = area().left(); x <= area().right(); ++x) ++counts[Pixel(x, y)];
     }
-    background_ = std::max_element(counts.begin(), counts.end(), [](auto& a, auto& b) {
+    background_ = std::max_element(counts.begin(), counts.end(), [](const auto& a, const auto& b) {
                     return a.second < b.second;
                   })->first;
     for (int x = area().left(); x <= area().right(); ++x) {
