@@ -28,7 +28,7 @@ take_language() {
   fi
   printf '%-2s  %-6s  %4d s  %s  (log %s)\n' "$language" "$status" $((SECONDS - started)) \
     "$out" "$out/take.txt"
-  [ -z "$scripts" ] || printf '%-2s  %-6s  %6s  %s\n' "" "" "" "$scripts"
+  [ -z "$scripts" ] || printf '    %-14s  %s\n' "and scripts" "$scripts"
   [ "$status" = ok ]
 }
 

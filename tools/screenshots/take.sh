@@ -247,16 +247,6 @@ else
   xdotool key Tab space
 fi
 
-step "the text window and the system information"
-menu_keys Down Down Down Down Down Down Return
-sleep 1.5
-shot "$out" 14-text-window
-xdotool key Escape
-menu_keys Down Down Return
-sleep 3
-shot "$out" 15-system-information
-xdotool key Escape
-
 # Each message of texts/scripts.json with its reply options, in SCRIPT_SHOTS: the pop-up,
 # its text expanded, the options, the reply sent, and the history with it on top.
 script_messages() {
@@ -293,6 +283,16 @@ script_messages() {
   done
 }
 [ -z "$script_shots" ] || script_messages
+
+step "the text window and the system information"
+menu_keys Down Down Down Down Down Down Return
+sleep 1.5
+shot "$out" 14-text-window
+xdotool key Escape
+menu_keys Down Down Return
+sleep 3
+shot "$out" 15-system-information
+xdotool key Escape
 
 step "what the agent received"
 agent "wait-requests 1 --within 5"
