@@ -52,7 +52,8 @@ NotificationReply::NotificationReply(AsSent, const QString& reply, const QImage&
   layout->setContentsMargins(0, 0, 0, 0);
   layout->setSpacing(kSentRowSpacing);
   iconView_ = new QLabel;
-  iconView_->setPixmap(QPixmap::fromImage(icon));
+  // The answer arrow points back the way the text runs: mirrored in a right-to-left window.
+  iconView_->setPixmap(QPixmap::fromImage(isRightToLeft() ? icon.mirrored(true, false) : icon));
   iconView_->setAlignment(Qt::AlignCenter);
   iconView_->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
   sentLabel_ = new QLabel(reply);

@@ -113,7 +113,10 @@ void MessageReply::setReplyFont(const QFont& font) {
   // A larger desktop text size must not fill the box to its edges.
   box_->setFixedHeight(std::max(kBoxHeight, QFontMetrics(font).height() + 2 * kBoxTextMargin));
   field_->setFont(font);
-  if (sentLabel_) sentLabel_->setFont(font);
+  if (sentLabel_) {
+    sentLabel_->setFont(font);
+    FitSentColumn();  // a view shown as sent gets its font after the label
+  }
   for (OptionButton* button : options_) button->setFont(font);
 }
 
@@ -222,13 +225,17 @@ void MessageReply::ShowSentBox(const QString& reply) {
     trailing_->layout()->addWidget(sentLabel_);
     sentLabel_->show();  // a layout shows a late child only once events are processed
   }
-  // At least the sent width, more when the reply font would clip "Reply Sent".
-  trailing_->setMinimumWidth(std::max(kSentColumn, sentLabel_->sizeHint().width()));
-  trailing_->setMaximumWidth(trailing_->minimumWidth());
+  FitSentColumn();
   field_->setMinimumWidth(0);
   field_->setMaximumWidth(QWIDGETSIZE_MAX);
   box_->SetBorderColor(kReplyBoxBorder);
   box_->SetBackground(kReplySentBackground);
+}
+
+void MessageReply::FitSentColumn() {
+  // At least the sent width, more when the reply font or the language would clip "Reply Sent".
+  trailing_->setMinimumWidth(std::max(kSentColumn, sentLabel_->sizeHint().width()));
+  trailing_->setMaximumWidth(trailing_->minimumWidth());
 }
 
 bool MessageReply::mouseDownEvent(const QPoint& windowPoint) {

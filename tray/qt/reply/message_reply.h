@@ -76,6 +76,8 @@ class MessageReply : public QWidget {
   MessageReply(AsSent, const QString& reply, QWidget* parent);
   void BuildBox();
   void ShowSentBox(const QString& reply);
+  // Gives the trailing column the width "Reply Sent" needs in the current font.
+  void FitSentColumn();
   void SetGaps(int afterOptions, int afterBox);
 
   Send send_;

@@ -277,6 +277,20 @@ TEST(MessageReply, BuiltAsSent) {
   EXPECT_FALSE(given->mouseDownEvent(QPoint(20, 20)));  // nothing to click any more
 }
 
+// The history builds a sent reply first and gives it its font after: the sent column must
+// still hold "Reply Sent" whole (a longer translation was cut at the usual size).
+TEST(MessageReply, BuiltAsSentFitsTheSentLabelInTheFontGivenLater) {
+  auto built = MessageReply::initAsSent(QStringLiteral("Yes, all good"));
+  QFont font(QStringLiteral("DejaVu Sans"));
+  font.setPixelSize(28);
+  built->setReplyFont(font);
+  built->setWidth(400);
+  built->show();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+  EXPECT_GE(built->sentLabel()->width(),
+            QFontMetrics(font).horizontalAdvance(QStringLiteral("Reply Sent")));
+}
+
 TEST(MessageReply, RendersTheBoxAndTintedSendButton) {
   Fixture f;
   f.Show(300);
