@@ -30,7 +30,7 @@
 # text scale runs keep Qt's scaling off (QT_ENABLE_HIGHDPI_SCALING=0), so the DPI reaches the
 # fonts alone: the text grows and the layout does not, which shows what does not make room.
 # tools/screenshots/languages.sh takes one set per shipped language and the scripts' set.
-# Needs the Debian packages xvfb, x11-utils, trayer, xdotool, imagemagick, jq and python3.
+# Needs the Debian packages xvfb, x11-utils, trayer, xdotool, imagemagick and python3.
 # The helpers' arguments are optional (a time limit, say): calls without them are meant.
 # shellcheck disable=SC2119
 set -euo pipefail
@@ -98,20 +98,19 @@ fail() {
 rm -rf "$app" "${out:?}/home" "$out/agent" "$out/messages" "$out"/*.png
 [ -z "$script_shots" ] || rm -f "$script_shots"/*.png
 cp -r "$build/TelloraTray.app" "$app"
-jq --slurpfile texts "$texts" \
-  'walk(if type == "string" then ($texts[0].configuration[.] // .) else . end)' \
-  "$here/sample_configuration.json" >"$app/Contents/Resources/configuration.json"
+session_texts() { python3 "$here/session_texts.py" "$@"; }
+session_texts configuration "$texts" "$here/sample_configuration.json" \
+  >"$app/Contents/Resources/configuration.json"
 mkdir -p "$out/home" "$out/messages"
 sim() { "$build/bin/tellora-agent-sim" --work-dir "$out/agent" "$@"; }
 later=$(date -u -d '+3 hours' +%Y-%m-%dT%H:%M:%SZ)
 # Writes the message ID of the session's texts as a request body; prints the file's path.
 message_file() {
-  jq --arg id "$1" --arg expires "$later" \
-    '.messages[$id] + {messageID: $id, expirationDate: $expires}' "$texts" >"$out/messages/$1.json"
+  session_texts message "$texts" "$1" "$later" >"$out/messages/$1.json"
   echo "$out/messages/$1.json"
 }
 # A text of the session (quickReply, ticket.name, ...).
-text() { jq -er ".$1" "$texts"; }
+text() { session_texts text "$texts" "$1"; }
 
 step "an earlier message, moved back two days in the plugin's queue"
 sim "send-message --file $(message_file earlier-1)" "shutdown" "wait-exit" \
@@ -250,15 +249,12 @@ fi
 # Each message of texts/scripts.json with its reply options, in SCRIPT_SHOTS: the pop-up,
 # its text expanded, the options, the reply sent, and the history with it on top.
 script_messages() {
-  local count index name file
-  count=$(jq length "$here/texts/scripts.json")
-  for ((index = 0; index < count; index++)); do
-    name=$(jq -r ".[$index].script" "$here/texts/scripts.json")
+  local scripts="$here/texts/scripts.json" names name file
+  names=$(session_texts scripts "$scripts")
+  for name in $names; do
     step "a message in $name"
     file="$out/messages/script-$name.json"
-    jq --argjson index "$index" --arg id "script-$name" --arg expires "$later" \
-      '.[$index] | del(.script) + {icon: "message", messageID: $id, expirationDate: $expires,
-        requiresReply: true}' "$here/texts/scripts.json" >"$file"
+    session_texts script-message "$scripts" "$name" "$later" >"$file"
     agent "send-message --file $file"
     wait_message_popup >/dev/null || fail "no pop-up in $name"
     park_pointer
