@@ -2,10 +2,10 @@
 
 #include <QPaintEvent>
 #include <QPainter>
-#include <QTextOption>
 #include <cmath>
 
 #include "tray/qt/access/contrast.h"
+#include "tray/qt/text/text_direction.h"
 
 namespace tellora::tray::qt {
 
@@ -21,11 +21,10 @@ void PaintText(QPainter& painter, const QString& text, QRectF cell, Qt::LayoutDi
   // Like a label: never elided, a long name may run on into the value column's indent. The
   // text starts at the window's leading edge and runs in its own direction, so that an address
   // in an Arabic window still reads from left to right.
-  QTextOption option(Qt::AlignTop | Qt::AlignAbsolute |
-                     (window == Qt::RightToLeft ? Qt::AlignRight : Qt::AlignLeft));
-  option.setTextDirection(text.isRightToLeft() ? Qt::RightToLeft : Qt::LeftToRight);
-  option.setWrapMode(QTextOption::ManualWrap);
-  painter.drawText(cell, text, option);
+  const int side = window == Qt::RightToLeft ? Qt::AlignRight : Qt::AlignLeft;
+  painter.drawText(
+      cell, Qt::AlignTop | Qt::AlignAbsolute | side | Qt::TextDontClip | TextDirectionFlag(text),
+      text);
 }
 
 }  // namespace

@@ -112,6 +112,36 @@ TEST_F(ListTableTest, TextIsIndentedGreyAndPaddedBelowLaterHeadings) {
   }
 }
 
+// A name wider than its column runs on into the value column's indent rather than being cut
+// (the layout measures the widest name, and a few pixels of rounding would cut its colon).
+// Mirrored, the same from the right.
+TEST(ListTable, LongNamesRunOnAndAMirroredTableStartsAtTheRight) {
+  QFont font(QStringLiteral("Roboto"));
+  font.setPixelSize(14);
+  for (const Qt::LayoutDirection direction : {Qt::LeftToRight, Qt::RightToLeft}) {
+    SCOPED_TRACE(direction);
+    ListTable table;
+    table.setLayoutDirection(direction);
+    table.SetRows({{"Physical Memory (in GB):", "::1", false, 21}}, 60, 200,
+                  {font, font, QColor(kGrey)});
+    table.resize(260, 21);
+    const QImage image = table.grab().toImage();
+    const QRgb base = table.palette().base().color().rgb();
+    const auto inkIn = [&](int left, int right) {
+      for (int y = 0; y < image.height(); ++y) {
+        for (int x = left; x <= right; ++x) {
+          if (image.pixel(x, y) != base) return true;
+        }
+      }
+      return false;
+    };
+    const bool mirrored = direction == Qt::RightToLeft;
+    // The name starts 30 in from the leading edge and runs past its 60-wide column.
+    EXPECT_FALSE(inkIn(mirrored ? 231 : 0, mirrored ? 259 : 29));
+    EXPECT_TRUE(inkIn(mirrored ? 170 : 60, mirrored ? 199 : 89));
+  }
+}
+
 // ---- the window ----
 
 class ListWindowTest : public testing::Test {
