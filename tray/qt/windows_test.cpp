@@ -533,6 +533,47 @@ TEST(HistoryHeaderTextScale, GrowsWithItsTitleWithTheCrossAndDotsCentred) {
 // However long the expanded text and however large the fonts, the pop-up keeps to the screen:
 // the text scrolls to its last line, the reply link stays in the window, and the next message
 // is measured afresh.
+// A few lines in a script that wraps at any character (or in a fallback font) show whole
+// when expanded: no scroll bar while the pop-up fits the screen.
+TEST(MessageWindowScripts, ExpandedTextThatFitsShowsWholeWithoutScrolling) {
+  const QString texts[] = {
+      QStringLiteral(
+          "お使いのパスワードはあと 3 日で有効期限が切れます。今すぐ変更するか、後でもう一度"
+          "通知を受け取るかを選んでください。"),
+      QStringLiteral(
+          "새로운 보안 업데이트가 준비되었습니다. 작업 중인 문서를 저장한 후 컴퓨터를 다시 "
+          "시작해 주세요. 다시 시작하는 데 약 5분 정도 걸립니다."),
+      QStringLiteral("The file servers move to the new data centre on Saturday. Save your work and "
+                     "sign out before you leave on Friday.")};
+  const PopupStyle style{.width = 450,
+                         .titleFont = ScaledFont(18, 1, QFont::Medium),
+                         .titleColor = QColor(153, 153, 153),
+                         .textFont = ScaledFont(14, 1),
+                         .linkFont = ScaledFont(14, 1),
+                         .replyFont = ScaledFont(14, 1),
+                         .textScale = 1};
+  for (const QString& text : texts) {
+    SCOPED_TRACE(text.toStdString());
+    // Every width from 450 down to a pop-up 40 narrower: one of them makes the wrapping tight.
+    for (int narrower = 0; narrower <= 40; narrower += 4) {
+      PopupStyle narrow = style;
+      narrow.width = style.width - narrower;
+      MessageWindow window(narrow, QImage(), MessageWindowEvents{});
+      PopupContent message;
+      message.title = "Notice";
+      message.text = text;
+      message.messageID = "m1";
+      window.ShowMessage(message);
+      window.messageView()->moreAction();
+      QApplication::processEvents();
+      const TextScroller* scroller = window.messageView()->textScroller();
+      EXPECT_EQ(scroller->verticalScrollBar()->maximum(), 0) << "width " << narrow.width;
+      EXPECT_FALSE(scroller->verticalScrollBar()->isVisible()) << "width " << narrow.width;
+      window.hide();
+    }
+  }
+}
+
 TEST(MessageWindowTextScale, LongExpandedTextScrollsWithinTheScreen) {
   for (const double scale : kTextScales) {
     SCOPED_TRACE(scale);

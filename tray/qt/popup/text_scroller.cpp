@@ -33,7 +33,11 @@ TextScroller::TextScroller(CollapsibleText* text, QWidget* parent)
     : QScrollArea(parent), text_(text) {
   setFrameShape(QFrame::NoFrame);
   setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+  // A scroll bar only while the height is limited: unlimited, the area is as tall as the text
+  // it measured, and a bar that a rounding of the height could call up would take the width
+  // the text was measured at (text wrapping at every character, as Japanese does, then needs
+  // another line, and scrolls).
+  setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   setWidgetResizable(true);
   // As the text itself: the layout decides the width.
   setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
@@ -50,6 +54,7 @@ void TextScroller::setHeightLimit(int height) {
   height = std::max(0, height);
   if (height == limit_) return;
   limit_ = height;
+  setVerticalScrollBarPolicy(limit_ > 0 ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
   // Only text that scrolls is worth a stop on the keyboard's way.
   if (limit_ > 0) {
     TakeKeyboardFocus(*this);
