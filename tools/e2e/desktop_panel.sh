@@ -153,6 +153,9 @@ add_test_user
 # be started with them.
 mkdir -p "$home/.config"
 printf 'LANG=de_DE.UTF-8\nLC_TIME=de_DE.UTF-8\n' >"$home/.config/locale.conf"
+# The tray speaks the user's language (German here). The screen reader's checks read the
+# English names, so that user puts English first in the language list, formats staying German.
+if [ "$part" = access ]; then printf 'LANGUAGE=en\n' >>"$home/.config/locale.conf"; fi
 chown -R "$uid:$uid" "$home/.config"
 
 # A display no other server holds.

@@ -22,6 +22,10 @@ logged() { grep -qF "$1" "$tray_log" 2>/dev/null; }
 # The tooltip as the panel reads it, on one line.
 tooltip_text() { status_item tooltip "$item_service" "$item_path" 2>/dev/null | tr '\n' ' '; }
 tooltip_says() { [[ "$(tooltip_text)" == *"$1"* ]]; }
+# The test user's language is German (desktop_panel.sh gives the session de_DE): the tooltip
+# counts in the user's language, the proof that it reaches the tray.
+one_held="1 wartende Nachricht"
+held_word="wartende"
 
 # Boxes drawn in COLOUR in WINDOW right of and below DX DY (relative to the window), as the screen
 # shows them now: "X Y W H" per box, in screen pixels (screen.sh's find_boxes).
@@ -82,7 +86,7 @@ wait_for 60 logged "holding message quiet-held: full-screen window" ||
   fail "the tray did not hold the message while a full-screen window was active"
 no_popup_for 10 "$before"
 echo "   no pop-up for 10 s"
-wait_for 30 tooltip_says "1 message waiting" ||
+wait_for 30 tooltip_says "$one_held" ||
   fail "the icon's tooltip does not count the held message: $(tooltip_text)"
 echo "   tooltip: $(tooltip_text)"
 status_item icon "$item_service" "$item_path" - >"$scratch/icon.pam" ||
@@ -121,7 +125,7 @@ echo "   the pop-up appeared $took ms after the window left full screen"
 [ "$took" -le 5000 ] || fail "the held message took $took ms to show"
 wait_for 30 drawn "$popup" || fail "the released pop-up stays blank"
 import -window root "$out/released-after-full-screen.png"
-nothing_waits() { ! tooltip_says "waiting"; }
+nothing_waits() { ! tooltip_says "$held_word"; }
 wait_for 30 nothing_waits || fail "the tooltip still counts held messages: $(tooltip_text)"
 
 step "the user answers the released message"
@@ -151,7 +155,7 @@ send "--id quiet-saver --icon message --title 'Password expiry'" \
   "--text 'Your password expires in 3 days.'"
 wait_for 60 logged "holding message quiet-saver: screen saver active" ||
   fail "the tray did not hold the message while the screen saver was on"
-wait_for 30 tooltip_says "1 message waiting" || fail "the tooltip does not count the held message"
+wait_for 30 tooltip_says "$one_held" || fail "the tooltip does not count the held message"
 badge_in_panel() {
   import -window root "$scratch/now.png"
   python3 "$shots_dir/find_colour.py" "$scratch/now.png" "$badge_colour" \
