@@ -221,30 +221,32 @@ menu_keys
 shot "$out" 11-menu
 # Menu order: Contact details, System information, Create Ticket, ...
 xdotool key Down Down Down Return
+# press_send first|again: Send on the empty form (leaving the focus on the name), then on the
+# filled one.
 if send=$(ticket_send_button); then
-  click_box "$send"
-  park_pointer
-  shot "$out" 12-ticket-error
-  fill_ticket "$(text ticket.name)" "$(text ticket.phone)" "$(text ticket.email)" \
-    "$(text ticket.subject)" "$(text ticket.description)"
-  park_pointer
-  shot "$out" 13-ticket-filled
-  click_box "$send"
+  press_send() { click_box "$send"; }
 else
   # Larger text can make the form taller than the screen: it scrolls, and the keyboard goes
   # the way that brings each control into view, Tab down to Send and Shift+Tab back up.
   [ "$text_scale" != 100 ] || fail "no ticket form"
   echo "take.sh: the ticket form scrolls: Send is reached with the keyboard" >&2
-  xdotool key Tab Tab Tab Tab Tab Tab space
-  xdotool key shift+Tab shift+Tab shift+Tab shift+Tab shift+Tab shift+Tab
-  park_pointer
-  shot "$out" 12-ticket-error
-  fill_ticket "$(text ticket.name)" "$(text ticket.phone)" "$(text ticket.email)" \
-    "$(text ticket.subject)" "$(text ticket.description)"
-  park_pointer
-  shot "$out" 13-ticket-filled
-  xdotool key Tab space
+  press_send() {
+    if [ "$1" = first ]; then
+      xdotool key Tab Tab Tab Tab Tab Tab space
+      xdotool key shift+Tab shift+Tab shift+Tab shift+Tab shift+Tab shift+Tab
+    else
+      xdotool key Tab space
+    fi
+  }
 fi
+press_send first
+park_pointer
+shot "$out" 12-ticket-error
+fill_ticket "$(text ticket.name)" "$(text ticket.phone)" "$(text ticket.email)" \
+  "$(text ticket.subject)" "$(text ticket.description)"
+park_pointer
+shot "$out" 13-ticket-filled
+press_send again
 
 # Each message of texts/scripts.json with its reply options, in SCRIPT_SHOTS: the pop-up,
 # its text expanded, the options, the reply sent, and the history with it on top.
