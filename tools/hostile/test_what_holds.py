@@ -25,8 +25,9 @@ def test_another_users_name_gets_neither_their_messages_nor_their_answers(
     # The victim's own poll still finds the message new, and the agent heard no answer.
     answer = victim.poll()
     assert answer is not None, "the victim's own poll got no answer"
-    new = [e for e in answer.get("Events") or [] if e.get("IsNew")]
-    assert [e["Parameters"].get("id") for e in new] == ["held-1"]
+    # (the plugin session's start-up sent a close event, which carries no id)
+    new = [e["Parameters"].get("id") for e in answer.get("Events") or [] if e.get("IsNew")]
+    assert [id for id in new if id] == ["held-1"]
     assert plugin.reply_of("held-1", user=victim.name) is None
     assert "MessageRC" not in "".join(plugin.output)
 
@@ -50,8 +51,8 @@ def test_a_planted_x_server_is_not_given_to_another_users_wayland_session(
         plugin_session, logind, hostile, victim):
     # The victim sits at a Wayland session; the hostile user runs an X server socket of
     # their own, the only one there is, in the X socket folder.
-    _listening_socket(victim, f"/run/user/{victim.uid}/wayland-0")
     logind.record(victim, session_id="w1", type="wayland", display=None)
+    _listening_socket(victim, f"/run/user/{victim.uid}/wayland-0")
     _listening_socket(hostile, "/tmp/.X11-unix/X0")
 
     plugin = plugin_session(tray=True)
