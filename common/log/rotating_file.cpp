@@ -104,7 +104,7 @@ Status RotatingFile::RotateLocked() {
 Status RotatingFile::OpenExistingOrNew(std::size_t incoming) {
   RequestCleaning();
   if (auto opened = OpenCurrent(); !opened) return opened;
-  if (size_ + static_cast<std::int64_t>(incoming) >= MaxBytes()) return RotateLocked();
+  if (size_ > 0 && size_ + static_cast<std::int64_t>(incoming) >= MaxBytes()) return RotateLocked();
   return {};
 }
 
@@ -116,7 +116,7 @@ Status RotatingFile::OpenCurrent(mode_t new_file_mode) {
     }
   }
   auto opened = OpenLogFile(name, new_file_mode);
-  if (!opened) return Fail(fmt::Sprintf("can't open logfile: %s", opened.error()));
+  if (!opened) return Fail(opened.error());
   struct stat info {};
   if (::fstat(opened->Get(), &info) != 0) return Fail(ErrorText());
   fd_ = std::move(*opened);

@@ -44,8 +44,8 @@ class RotatingFile final : public Writer {
   explicit RotatingFile(RotatingFileOptions options);
   ~RotatingFile() override;  // finishes pending backup work
 
-  // Errors: "can't make directories for new logfile: %s", "can't rename log file: %s",
-  // "can't open new logfile: %s"; the entry is then lost.
+  // Errors: "can't make directories for new logfile: %s", "can't rename log file: %s", and
+  // those of OpenLogFile ("log file <path> is a symbolic link", ...); the entry is then lost.
   Status Write(std::string_view entry) override;
   Status Close() override;
   Status Sync() override;
