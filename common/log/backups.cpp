@@ -149,19 +149,4 @@ Status Compress(const std::string& source, const std::string& target) {
   return {};
 }
 
-Status MakeDirectories(const std::string& path) {
-  std::string prefix;
-  for (const auto& part : fs::path(path)) {
-    prefix =
-        prefix.empty() || prefix == "/" ? prefix + part.string() : prefix + "/" + part.string();
-    if (part == "/" || part.empty()) continue;
-    if (::mkdir(prefix.c_str(), 0755) == 0) {
-      ::chmod(prefix.c_str(), 0755);  // exact, whatever the umask
-    } else if (std::error_code ignored; errno != EEXIST || !fs::is_directory(prefix, ignored)) {
-      return Fail(ErrorText());
-    }
-  }
-  return {};
-}
-
 }  // namespace tellora::log::internal

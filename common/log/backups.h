@@ -37,7 +37,4 @@ std::vector<Backup> Expired(const std::vector<Backup>& newest_first, int max_bac
 // Writes `source` gzip-compressed to `target` with the source's mode, then removes `source`.
 Status Compress(const std::string& source, const std::string& target);
 
-// Creates the missing folders of `path` with mode 0755.
-Status MakeDirectories(const std::string& path);
-
 }  // namespace tellora::log::internal

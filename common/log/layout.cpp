@@ -96,6 +96,52 @@ void PutObject(ordered_json& j, const char* key, ordered_json value) {
   if (!value.empty()) j[key] = std::move(value);
 }
 
+// The escape of the control character starting at `text[at]` and the bytes it covers; no
+// escape when the character there is printable. C0 and DEL are single bytes; the C1 controls
+// and the Unicode line and paragraph separators are their UTF-8 forms.
+std::pair<std::string, std::size_t> ControlEscape(std::string_view text, std::size_t at) {
+  const auto byte = [&](std::size_t i) {
+    return i < text.size() ? static_cast<unsigned char>(text[i]) : 0u;
+  };
+  const unsigned first = byte(at);
+  char buffer[8];
+  if (first == '\n') return {"\\n", 1};
+  if (first == '\r') return {"\\r", 1};
+  if (first == '\t') return {"\\t", 1};
+  if (first < 0x20 || first == 0x7f) {
+    std::snprintf(buffer, sizeof buffer, "\\x%02x", first);
+    return {buffer, 1};
+  }
+  if (first == 0xc2 && byte(at + 1) >= 0x80 && byte(at + 1) <= 0x9f) {
+    std::snprintf(buffer, sizeof buffer, "\\u%04x", byte(at + 1));
+    return {buffer, 2};
+  }
+  if (first == 0xe2 && byte(at + 1) == 0x80 && (byte(at + 2) == 0xa8 || byte(at + 2) == 0xa9)) {
+    std::snprintf(buffer, sizeof buffer, "\\u20%02x", byte(at + 2) - 0x80);
+    return {buffer, 3};
+  }
+  return {"", 0};
+}
+
+// Appends `text` with its control characters escaped, so that a value can neither end the
+// entry's line nor reach a terminal's control sequences. Text without them is appended as it
+// is; backslashes are not doubled, which keeps ordinary entries byte for byte as they were.
+void AppendEscaped(std::string& line, std::string_view text) {
+  std::size_t done = 0;
+  for (std::size_t at = 0; at < text.size();) {
+    auto [escape, covered] = ControlEscape(text, at);
+    if (covered == 0) {
+      ++at;
+      continue;
+    }
+    line.append(text.substr(done, at - done));
+    line += escape;
+    at += covered;
+    done = at;
+  }
+  line.append(text.substr(done));
+}
+
 }  // namespace
 
 std::string ShortCaller(std::string_view file, unsigned line) {
@@ -139,13 +185,15 @@ std::string TextLine(const TextEntry& e) {
   std::string line = TextDate(e.when);
   for (std::string_view field : {e.host, e.service, e.transaction_id}) {
     line += ' ';
-    line += field;
+    AppendEscaped(line, field);
   }
   line += ' ' + ShortCaller(e.where) + ": ";
-  line += e.level;
+  AppendEscaped(line, e.level);
   line += ' ';
-  line += e.message;
-  if (line.back() != '\n') line += '\n';
+  std::string_view message = e.message;
+  if (message.ends_with('\n')) message.remove_suffix(1);  // the line break the entry ends in
+  AppendEscaped(line, message);
+  line += '\n';
   return line;
 }
 

@@ -37,7 +37,10 @@ struct TextEntry {
   std::string_view message;
 };
 
-// date host service txn caller: level message, ending in exactly one line break.
+// date host service txn caller: level message, ending in exactly one line break. One final
+// line break of the message is that line break; control characters in the fields and the
+// message are escaped (\n, \r, \t, \x1b, and \u0085 for C1 controls and the Unicode line
+// separators), so that no value can start an entry of its own. Backslashes stay as they are.
 std::string TextLine(const TextEntry& entry);
 
 struct JsonEntry {

@@ -91,7 +91,12 @@ TEST(LogTest, TextLayout) {
       {[](Log& l) { l.FatalWithLevel("t", kSite, "F", "%d", 1); },
        head + "t " + kCaller + " FATAL  F 1\n"},
       {[](Log& l) { l.Info("t", At("ends\n")); }, head + "t " + kCaller + " INFO   ends\n"},
-      {[](Log& l) { l.Info("t", At("a\nb")); }, head + "t " + kCaller + " INFO   a\nb\n"},
+      {[](Log& l) { l.Info("t", At("a\nb")); }, head + "t " + kCaller + " INFO   a\\nb\n"},
+      {[](Log& l) {
+         l.Info("t", At("answer %s"), "yes\n" + kDate + " host SERVICE t x.cpp:1: INFO forged");
+       },
+       head + "t " + kCaller + " INFO   answer yes\\n" + kDate +
+           " host SERVICE t x.cpp:1: INFO forged\n"},
       {[](Log& l) { l.Info("t", At("100%% %d")); },
        head + "t " + kCaller + " INFO   100% %!d(MISSING)\n"},
       {[](Log& l) { l.Info("", At("")); }, head + " " + kCaller + " INFO   \n"},

@@ -10,6 +10,7 @@
 
 #include "common/format/format.h"
 #include "common/log/backups.h"
+#include "common/log/log_file.h"
 
 namespace tellora::log {
 
@@ -83,44 +84,43 @@ Status RotatingFile::Rotate() {
 void RotatingFile::CloseLocked() { fd_.Reset(); }
 
 Status RotatingFile::RotateLocked() {
+  mode_t mode = 0600;
+  if (!fd_.Valid()) {
+    struct stat found {};
+    if (::lstat(options_.file_name.c_str(), &found) != 0) return OpenCurrent();  // nothing to move
+    if (auto opened = OpenCurrent(); !opened) return opened;  // moves only a file of ours aside
+  }
+  struct stat info {};
+  if (::fstat(fd_.Get(), &info) == 0) mode = info.st_mode & 0777;
   CloseLocked();
-  auto opened = OpenNew();
+  const std::string& name = options_.file_name;
+  if (::rename(name.c_str(), internal::BackupName(name, Now()).c_str()) != 0) {
+    return Fail(fmt::Sprintf("can't rename log file: %s", ErrorText()));
+  }
   RequestCleaning();
-  return opened;
+  return OpenCurrent(mode);  // the new file keeps the old one's mode
 }
 
 Status RotatingFile::OpenExistingOrNew(std::size_t incoming) {
   RequestCleaning();
-  struct stat info {};
-  if (::stat(options_.file_name.c_str(), &info) != 0) return OpenNew();
-  if (info.st_size + static_cast<std::int64_t>(incoming) >= MaxBytes()) return RotateLocked();
-  const int fd = ::open(options_.file_name.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
-  if (fd < 0) return OpenNew();  // can't append: start afresh
-  fd_.Reset(fd);
-  size_ = info.st_size;
+  if (auto opened = OpenCurrent(); !opened) return opened;
+  if (size_ > 0 && size_ + static_cast<std::int64_t>(incoming) >= MaxBytes()) return RotateLocked();
   return {};
 }
 
-Status RotatingFile::OpenNew() {
+Status RotatingFile::OpenCurrent(mode_t new_file_mode) {
   const std::string& name = options_.file_name;
   if (const std::string folder = FolderOf(name); !folder.empty()) {
-    if (auto made = internal::MakeDirectories(folder); !made) {
+    if (auto made = MakeFolders(folder, 0755); !made) {
       return Fail(fmt::Sprintf("can't make directories for new logfile: %s", made.error()));
     }
   }
-  mode_t mode = 0600;
+  auto opened = OpenLogFile(name, new_file_mode);
+  if (!opened) return Fail(opened.error());
   struct stat info {};
-  if (::stat(name.c_str(), &info) == 0) {
-    mode = info.st_mode & 0777;  // the new file keeps the old one's mode
-    if (::rename(name.c_str(), internal::BackupName(name, Now()).c_str()) != 0) {
-      return Fail(fmt::Sprintf("can't rename log file: %s", ErrorText()));
-    }
-  }
-  const int fd = ::open(name.c_str(), O_CREAT | O_WRONLY | O_TRUNC | O_CLOEXEC, mode);
-  if (fd < 0) return Fail(fmt::Sprintf("can't open new logfile: %s", ErrorText()));
-  ::fchmod(fd, mode);  // exact, whatever the umask
-  fd_.Reset(fd);
-  size_ = 0;
+  if (::fstat(opened->Get(), &info) != 0) return Fail(ErrorText());
+  fd_ = std::move(*opened);
+  size_ = info.st_size;
   return {};
 }
 

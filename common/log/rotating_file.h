@@ -5,11 +5,15 @@
 // started. Backups are compressed to "<backup>.gz", and backups beyond the count or older
 // than the age limit are deleted; that work runs on a background thread owned by the writer.
 // A missing folder is created with mode 0755; a new file gets 0600, a rotated one keeps the
-// mode of the file it replaces.
+// mode of the file it replaces. The file is opened for appending, and only a regular file of
+// the process's own user is written to (see common/log/log_file.h); anything else at the path
+// fails each write with the reason.
 //
 // Thread-safety: all operations may be called from any thread; writes and rotation are
 // serialized by the writer's lock.
 #pragma once
+
+#include <sys/types.h>
 
 #include <chrono>
 #include <condition_variable>
@@ -40,8 +44,8 @@ class RotatingFile final : public Writer {
   explicit RotatingFile(RotatingFileOptions options);
   ~RotatingFile() override;  // finishes pending backup work
 
-  // Errors: "can't make directories for new logfile: %s", "can't rename log file: %s",
-  // "can't open new logfile: %s"; the entry is then lost.
+  // Errors: "can't make directories for new logfile: %s", "can't rename log file: %s", and
+  // those of OpenLogFile ("log file <path> is a symbolic link", ...); the entry is then lost.
   Status Write(std::string_view entry) override;
   Status Close() override;
   Status Sync() override;
@@ -54,7 +58,8 @@ class RotatingFile final : public Writer {
 
  private:
   Status OpenExistingOrNew(std::size_t incoming);
-  Status OpenNew();
+  // Opens the file at the path (see OpenLogFile), creating it with `new_file_mode` if needed.
+  Status OpenCurrent(mode_t new_file_mode = 0600);
   Status RotateLocked();
   void CloseLocked();
   std::int64_t MaxBytes() const;

@@ -1,5 +1,6 @@
 #include "common/log/rotating_file.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -154,6 +155,103 @@ TEST_F(RotatingFileTest, FailuresLoseTheWriteWithTheirReason) {
   const Status too_long = small.Write("01234567890");
   ASSERT_FALSE(too_long);
   EXPECT_EQ(too_long.error().Text(), "write length 11 exceeds maximum file size 10");
+}
+
+// What someone else may have put at the log's path before the writer opens it.
+TEST_F(RotatingFileTest, RefusesWhatIsNotARegularFileOfItsOwnUser) {
+  const fs::path file = folder_ / "app.log";
+  const fs::path elsewhere = folder_ / "elsewhere";
+  struct Case {
+    std::string name;
+    std::function<void()> plant;
+    std::string reason;
+  } cases[] = {
+      {"a link to another file",
+       [&] {
+         std::ofstream(elsewhere) << "theirs\n";
+         fs::create_symlink(elsewhere, file);
+       },
+       "is a symbolic link"},
+      {"a link to nowhere", [&] { fs::create_symlink(elsewhere, file); }, "is a symbolic link"},
+      {"a FIFO nobody reads", [&] { ::mkfifo(file.c_str(), 0666); }, "is a FIFO or device"},
+      {"a second name of another file",
+       [&] {
+         std::ofstream(elsewhere) << "theirs\n";
+         fs::create_hard_link(elsewhere, file);
+       },
+       "has other names (hard links)"},
+      {"a folder", [&] { fs::create_directory(file); }, "is a folder"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    c.plant();
+    RotatingFile writer(Options(file));
+    const Status written = writer.Write("entry\n");
+    ASSERT_FALSE(written);
+    EXPECT_NE(written.error().Text().find(file.string() + " " + c.reason), std::string::npos)
+        << written.error().Text();
+    if (fs::exists(elsewhere)) {
+      EXPECT_EQ(Read(elsewhere), "theirs\n");
+    }
+    fs::remove_all(file);
+    fs::remove_all(elsewhere);
+  }
+}
+
+// A reader on the FIFO lets the open succeed: only the check of what was opened refuses it.
+TEST_F(RotatingFileTest, RefusesAFifoEvenWhenSomeoneReadsIt) {
+  const fs::path file = folder_ / "app.log";
+  ASSERT_EQ(::mkfifo(file.c_str(), 0666), 0);
+  const int reader = ::open(file.c_str(), O_RDONLY | O_NONBLOCK);
+  ASSERT_GE(reader, 0);
+  RotatingFile writer(Options(file));
+  const Status written = writer.Write("entry\n");
+  EXPECT_FALSE(written);
+  char buffer[16];
+  EXPECT_LE(::read(reader, buffer, sizeof buffer), 0);  // nothing reached the reader
+  ::close(reader);
+}
+
+TEST_F(RotatingFileTest, RefusesAFileOfAnotherUser) {
+  if (::geteuid() != 0) GTEST_SKIP() << "giving a file to another user needs root";
+  const fs::path file = folder_ / "app.log";
+  std::ofstream(file) << "theirs\n";
+  ::chmod(file.c_str(), 0666);
+  constexpr uid_t kOther = 4242424;  // no account needed: only the number is compared
+  ASSERT_EQ(::chown(file.c_str(), kOther, kOther), 0);
+  RotatingFile writer(Options(file));
+  const Status written = writer.Write("entry\n");
+  ASSERT_FALSE(written);
+  EXPECT_NE(written.error().Text().find("belongs to user 4242424"), std::string::npos)
+      << written.error().Text();
+  EXPECT_EQ(Read(file), "theirs\n");
+}
+
+// Two copies of a program share one log: each entry must land whole at the end, whoever
+// created or rotated the file.
+TEST_F(RotatingFileTest, TwoWritersOfOneFileKeepEveryEntryWhole) {
+  const fs::path file = folder_ / "app.log";
+  auto options = Options(file);
+  options.bytes_per_megabyte = 1000;
+  options.compress = false;
+  RotatingFile first(options);
+  RotatingFile second(options);
+  std::string expected;
+  auto write_both = [&](int round) {
+    const std::string a = "first " + std::to_string(round) + "\n";
+    const std::string b = "second " + std::to_string(round) + "\n";
+    ASSERT_TRUE(first.Write(a));
+    ASSERT_TRUE(second.Write(b));
+    expected += a + b;
+  };
+  for (int round = 0; round < 5; ++round) write_both(round);  // `first` created the file
+  EXPECT_EQ(Read(file), expected);
+
+  ASSERT_TRUE(first.Rotate());  // `first` creates the new file; `second` still has the old one
+  ASSERT_TRUE(second.Close());
+  expected.clear();
+  for (int round = 5; round < 10; ++round) write_both(round);
+  EXPECT_EQ(Read(file), expected);
 }
 
 TEST(BackupsTest, NamesCarryTheUtcTimeInMilliseconds) {

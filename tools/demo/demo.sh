@@ -128,8 +128,7 @@ source "$shots_dir/tray_actions.sh"
 if [ "$mode" = virtual ]; then
   step "2. a virtual display with a system-tray host, and a desktop session on it"
   start_virtual_desktop
-  # The login manager's record of the session (private /run), and a private /opt for the
-  # tray's log folder.
+  # The login manager's record of the session (private /run), and a private /opt.
   uid=$(id -u) user=$(id -un)
   private_run_and_opt
   record_session demo1 x11 "$display"
@@ -278,7 +277,7 @@ if [ -n "$system_information" ]; then
 fi
 
 if [ "$mode" = virtual ]; then
-  tray_log=/opt/Quenlo/log/platform_tellora_tray.log
+  tray_log="$(getent passwd "$uid" | cut -d: -f6)/.local/state/tellora/platform_tellora_tray.log"
   screen_saver() {
     DBUS_SESSION_BUS_ADDRESS="$bus" dbus-send --session --print-reply \
       --dest=org.freedesktop.ScreenSaver /org/freedesktop/ScreenSaver \

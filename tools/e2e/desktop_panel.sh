@@ -129,7 +129,7 @@ cleanup() {
   fi
   # The logs beside the screenshots, for a failure seen only in CI.
   mkdir -p "$out/logs"
-  cp "$scratch"/*.log "$scratch/agent-sim.txt" "$scratch"/agent/log/*.log /opt/Quenlo/log/* \
+  cp "$scratch"/*.log "$scratch/agent-sim.txt" "$scratch"/agent/log/*.log "$home"/.local/state/tellora/* \
     "$out/logs/" 2>/dev/null
   rm -rf "$scratch" "${screen_scratch:-/nonexistent}"
   exit "$status"
@@ -167,7 +167,7 @@ display=":$display_number"
 bus="unix:path=/run/user/$uid/bus"
 
 # Private /run with the login manager's records of one active X11 session, and a private
-# /opt where the tray keeps its log.
+# /opt.
 private_run_and_opt
 record_session e2e1 x11 "$display"
 

@@ -14,7 +14,7 @@
 
 # shellcheck source=../screenshots/screen.sh
 source "$shots_dir/screen.sh"  # find_boxes, click_box
-tray_log=/opt/Quenlo/log/platform_tellora_tray.log
+tray_log=$home/.local/state/tellora/platform_tellora_tray.log
 badge_colour=d93b1e
 
 logged() { grep -qF "$1" "$tray_log" 2>/dev/null; }

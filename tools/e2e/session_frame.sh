@@ -8,7 +8,6 @@
 #   add_test_user                 the user in private copies of the user database, with a home
 #                                 folder of its own (`home`) in the scratch folder
 #   private_run_and_opt           a private /run (with the user's runtime folder) and /opt
-#                                 (with the tray's log folder)
 #   record_session ID TYPE [DISPLAY]
 #                                 logind's records of one active session of the user
 #   start_plugin WORK TRAY SIM_OUT
@@ -54,7 +53,6 @@ add_test_user() {
 private_run_and_opt() {
   mount -t tmpfs -o mode=755 tmpfs /run
   mount -t tmpfs -o mode=755 tmpfs /opt
-  mkdir -p /opt/Quenlo/log && chmod 1777 /opt/Quenlo/log
   mkdir -p /run/systemd/sessions /run/systemd/users "/run/user/$uid"
   chown "$uid:$uid" "/run/user/$uid" && chmod 700 "/run/user/$uid"
 }

@@ -64,9 +64,8 @@ fail() {
 }
 add_test_user
 
-# Private /run for the login manager's records and the user's runtime folder, a private /opt
-# where the tray keeps its log, and a private X socket folder, so that the only X server there
-# is the compositor's.
+# Private /run for the login manager's records and the user's runtime folder, a private /opt,
+# and a private X socket folder, so that the only X server there is the compositor's.
 private_run_and_opt
 mount -t tmpfs -o mode=1777 tmpfs /tmp/.X11-unix
 

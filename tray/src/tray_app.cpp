@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <iostream>
 #include <memory>
 #include <optional>
 #include <thread>
@@ -27,6 +28,7 @@
 #include "tray/src/fonts.h"
 #include "tray/src/named_event.h"
 #include "tray/src/single_instance.h"
+#include "tray/src/tray_log.h"
 #include "tray/sysinfo/sysinfo.h"
 #include "tray/ui/ui.h"
 
@@ -35,18 +37,6 @@ namespace tellora::tray::app {
 namespace {
 
 constexpr char kTokenKeyFile[] = "helpdesk_chat_token_key";
-
-log::Config TrayLoggerConfig(const std::string& logFilePath) {
-  log::Config config;
-  config.ServiceName = "TELLORA_TRAY";
-  config.FileName = logFilePath;
-  config.MaxSize = 10;
-  config.MaxBackups = 5;
-  config.MaxAge = 0;
-  config.LogLevel = log::kInfo;
-  config.Destination = log::kFile;
-  return config;
-}
 
 std::string LoginName() {
   Result<sys::UserAccount> user = sys::CurrentUser();
@@ -273,7 +263,10 @@ int RunTray(const TrayOptions& options) {
     resources::InitTrayConfig(options.args.empty() ? "" : options.args[0], options.homeFolder);
   }
 
-  log::Created created = log::Create(TrayLoggerConfig(options.logFilePath));
+  const Result<std::string> logFile = options.logFilePath.empty()
+                                          ? CurrentTrayLogFile(options.homeFolder)
+                                          : Result<std::string>(options.logFilePath);
+  log::Created created = log::Create(TrayLoggerConfig(logFile, std::cerr));
   if (created.error || !created.log) {
     std::printf("%s %s\n", created.error ? created.error->Text().c_str() : "",
                 created.log ? "logger" : "<nil>");

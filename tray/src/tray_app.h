@@ -17,14 +17,12 @@
 
 namespace tellora::tray::app {
 
-inline constexpr char kLogFilePath[] = "/opt/Quenlo/log/platform_tellora_tray.log";
-
 struct TrayOptions {
   std::vector<std::string> args;  // argument zero, then at most one notification text
   window::WindowLayer* layer = nullptr;
   window::ImageCodec* codec = nullptr;
-  std::string logFilePath = kLogFilePath;
-  std::string homeFolder;  // the per-user resources live here; empty: the current user's
+  std::string logFilePath;  // empty: the user's own (CurrentTrayLogFile in tray_log.h)
+  std::string homeFolder;   // the per-user resources and log live here; empty: the user's
   network::PollSettings poll;
   std::chrono::milliseconds processEventDelay = std::chrono::seconds(1);
   std::chrono::milliseconds secondCopyWait = std::chrono::seconds(3);

@@ -9,6 +9,7 @@
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -47,7 +48,9 @@ inline std::filesystem::path LayOutApplication(tellora::testing::ScratchFolder& 
 // failed checks included, before its thread is joined.
 class RunningTray {
  public:
-  RunningTray(tellora::testing::ScratchFolder& folder, const std::filesystem::path& program) {
+  // `adjust` changes the test's options before the tray starts.
+  RunningTray(tellora::testing::ScratchFolder& folder, const std::filesystem::path& program,
+              const std::function<void(TrayOptions&)>& adjust = {}) {
     using namespace std::chrono_literals;
     options_.args = {program.string()};
     options_.layer = &layer;
@@ -58,6 +61,7 @@ class RunningTray {
     options_.processEventDelay = 10ms;
     options_.secondCopyWait = 10ms;
     options_.forceUpdateDelay = 10ms;
+    if (adjust) adjust(options_);
     thread_ = std::jthread([this] { EXPECT_EQ(RunTray(options_), 0); });
   }
   ~RunningTray() { layer.quit(); }
