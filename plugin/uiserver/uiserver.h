@@ -60,6 +60,7 @@ class Server {
   enum class Next { kStop, kListenAgain };
 
   Result<SocketPtr> openSocket();
+  std::string heldBy() const;
   Next serve(DatagramSocket& socket);
   bool stopArrivedWithin(std::chrono::milliseconds wait);
 
