@@ -64,7 +64,7 @@ std::optional<AgentCoreConfig> ReadAgentCoreConfig(std::string_view programPath,
     return std::nullopt;
   }
   AgentCoreConfig config;
-  auto content = sys::ReadToEnd(*file, path);
+  auto content = sys::ReadToEnd(*file, path, sys::kOwnFileMaxBytes);
   Status decoded = content ? json::Decode(*content, config) : Fail(content.error());
   if (!decoded) {
     log->Error(txn, "ReadAgentCoreConfig", "reading configuration from JSON (%s) failed: %s", path,

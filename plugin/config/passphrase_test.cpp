@@ -1,6 +1,7 @@
 #include "plugin/config/passphrase.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include "plugin/config/test_support.h"
 
@@ -55,6 +56,43 @@ TEST(Passphrase, RefusedFilesNameTheFileButNeverTheContent) {
     EXPECT_EQ(passphrase.error().Text(),
               "help-desk chat passphrase file (" + file.string() + ") " + c.problem);
   }
+}
+
+// The file's owner decides who may unlock the key: only the account the plugin runs as.
+TEST(Passphrase, AFileOfAnotherAccountIsRefused) {
+  if (::geteuid() != 0) GTEST_SKIP() << "giving a file to another account takes root";
+  test_support::ScratchDir dir;
+  auto file = dir.Write(kPassphraseFileName, "secret-passphrase");
+  ASSERT_EQ(::chown(file.c_str(), 65534, 65534), 0);
+  auto passphrase = ReadPassphraseFile(file);
+  ASSERT_FALSE(passphrase);
+  EXPECT_EQ(passphrase.error().Text(),
+            "help-desk chat passphrase file (" + file.string() +
+                ") is owned by uid 65534, not by the account the plugin runs as (uid 0)");
+}
+
+// A link would have the target's owner and mode checked, whoever made the link.
+TEST(Passphrase, ALinkIsNotFollowed) {
+  test_support::ScratchDir dir;
+  auto good = dir.Write("good", "secret-passphrase");
+  ASSERT_TRUE(ReadPassphraseFile(good));
+  const auto link = dir.path() / kPassphraseFileName;
+  std::filesystem::create_symlink(good, link);
+  auto passphrase = ReadPassphraseFile(link);
+  ASSERT_FALSE(passphrase);
+  EXPECT_EQ(passphrase.error().Text(), "help-desk chat passphrase file (" + link.string() +
+                                           ") can't be opened: Too many levels of symbolic links");
+}
+
+TEST(Passphrase, AFileLargerThanAnyPassphraseIsRefused) {
+  test_support::ScratchDir dir;
+  EXPECT_TRUE(ReadPassphraseFile(dir.Write("at", std::string(64 * 1024, 'p'))));
+  auto file = dir.Write("over", std::string(64 * 1024 + 1, 'p'));
+  auto passphrase = ReadPassphraseFile(file);
+  ASSERT_FALSE(passphrase);
+  EXPECT_EQ(passphrase.error().Text(), "help-desk chat passphrase file (" + file.string() +
+                                           ") can't be read: read " + file.string() +
+                                           ": larger than 65536 bytes");
 }
 
 TEST(Passphrase, MissingFileOrDirectoryIsRefused) {

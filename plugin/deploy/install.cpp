@@ -29,7 +29,7 @@ struct Run {
 
 Result<std::string> readInstalledVersion(const std::string& dstPath) {
   const std::string path = joinPath(dstPath, kVersionName);
-  return sys::ReadWholeFile(path);
+  return sys::ReadWholeFile(path, {.maxBytes = kMaxVersionSize});
 }
 
 Result<InstallResult> installFully(Run& in, bool dstMissing) {

@@ -19,6 +19,9 @@ constexpr const char* kLoadParseError = "MessageQueueLoad json.Unmarshal error";
 constexpr const char* kSaveEncodeError = "MessageQueueSave json.Marshal error";
 constexpr const char* kSaveWriteError = "MessageQueueSave WriteFile error";
 constexpr const char* kUnreadableSuffix = ".corrupt";
+// The file is the plugin's own: the bound only keeps a runaway file from taking all memory,
+// far beyond any real queue (ten thousand messages of a few kilobytes).
+constexpr std::size_t kMaxQueueFileBytes = std::size_t{1} << 30;
 
 }  // namespace
 
@@ -28,7 +31,8 @@ void MessageQueue::load() {
   for (const auto& removed : sys::RemoveLeftoverTempFiles(fileName_)) {
     logger_->Info(txn, "MessageQueueLoad removed %s, left by an interrupted save", removed);
   }
-  auto content = sys::ReadWholeFile(fileName_, sys::FileKind::kRegular);
+  auto content = sys::ReadWholeFile(
+      fileName_, {.kind = sys::FileKind::kRegular, .maxBytes = kMaxQueueFileBytes});
   if (!content) {
     logger_->Error(txn, kLoadReadError, "%s", content.error().Text());
     return;

@@ -1,6 +1,5 @@
 #include "plugin/deploy/sessions/user_locale.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -8,6 +7,7 @@
 #include <optional>
 
 #include "common/system/file_read.h"
+#include "common/system/open_beneath.h"
 
 namespace tellora::plugin::deploy::sessions {
 
@@ -23,8 +23,9 @@ constexpr std::array<std::string_view, 14> kNames = {
 constexpr std::array<std::string_view, 5> kFormatNames = {"LC_NUMERIC", "LC_TIME", "LC_MONETARY",
                                                           "LC_PAPER", "LC_MEASUREMENT"};
 
-// Files we read are small; anything larger is not one of them.
-constexpr off_t kMaxFileSize = 64 * 1024;
+// Files we read are small; anything larger is not one of them, whatever its size said when
+// it was opened (its owner may grow it in the meantime).
+constexpr std::size_t kMaxFileSize = 64 * 1024;
 constexpr std::size_t kMaxValueSize = 100;
 
 // A locale name ("de_DE.UTF-8", "sr_RS@latin", "C.UTF-8") or, for LANGUAGE, a list of them
@@ -91,21 +92,29 @@ std::vector<std::string> Assignments(const Values& values) {
   return out;
 }
 
-// A file of the user's: read only as the regular file itself, owned by the user or root.
-std::optional<std::string> ReadUserFile(const std::string& path, uid_t owner) {
-  sys::UniqueFd file(::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
-  if (!file.Valid()) return std::nullopt;
+// The file `opened` if it is a regular file of `owner`'s, and no larger than any locale file.
+std::optional<std::string> ReadOwnedFile(Result<sys::UniqueFd> opened, const std::string& path,
+                                         uid_t owner) {
+  if (!opened) return std::nullopt;
   struct stat facts {};
-  if (::fstat(file.Get(), &facts) != 0 || !S_ISREG(facts.st_mode) ||
-      (facts.st_uid != owner && facts.st_uid != 0) || facts.st_size > kMaxFileSize) {
+  if (::fstat(opened->Get(), &facts) != 0 || !S_ISREG(facts.st_mode) || facts.st_uid != owner) {
     return std::nullopt;
   }
-  Result<std::string> text = sys::ReadToEnd(file, path);
+  Result<std::string> text = sys::ReadToEnd(*opened, path, kMaxFileSize);
   return text ? std::optional<std::string>(std::move(*text)) : std::nullopt;
 }
 
-// A system file: the system's own, so only its kind and size are checked.
-std::optional<std::string> ReadSystemFile(const std::string& path) { return ReadUserFile(path, 0); }
+// The user's own locale.conf. Below the home folder everything is the user's to change, so no
+// link is followed there; the home folder's own path is the user database's, root's to set.
+std::optional<std::string> ReadUsersFile(const std::string& home, uid_t user) {
+  const std::string relative = ".config/locale.conf";
+  return ReadOwnedFile(sys::OpenBeneath(home, relative), home + "/" + relative, user);
+}
+
+// A system file: root's, at the path the system gives it.
+std::optional<std::string> ReadSystemFile(const std::string& path) {
+  return ReadOwnedFile(sys::OpenForReading(path, sys::FileKind::kRegular), path, 0);
+}
 
 }  // namespace
 
@@ -148,7 +157,7 @@ std::vector<std::string> userLocale(const UserSession& session, const std::strin
   const std::string base = root.ends_with('/') ? root : root + "/";
   if (!session.home.empty()) {
     std::string home = session.home.starts_with('/') ? session.home.substr(1) : session.home;
-    if (auto text = ReadUserFile(base + home + "/.config/locale.conf", session.uid)) {
+    if (auto text = ReadUsersFile(base + home, session.uid)) {
       if (auto found = localeAssignments(*text); !found.empty()) return found;
     }
   }

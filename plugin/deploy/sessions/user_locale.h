@@ -9,9 +9,11 @@
 //      (LANG and LANGUAGE) and FormatsLocale (the formats' LC_ variables);
 //   3. the system's /etc/locale.conf, then /etc/default/locale.
 // Only LANG, LANGUAGE and the LC_ variables of a locale.conf (not LC_ALL) are taken, and only
-// with values that look like locale names; anything else in a file is passed over. A file in
-// the user's home is read only when it is a regular file owned by the user (or root), never
-// through a symbolic link at its own name: the plugin reads it with the rights of root.
+// with values that look like locale names; anything else in a file is passed over. The plugin
+// reads with the rights of root, so a file in the user's home is read only when it is a regular
+// file the user owns, reached without a symbolic link anywhere below the home folder; a system
+// file only as root's regular file itself. No file is read beyond 64 KiB, whatever its size
+// said when it was opened.
 // Stateless; safe from any thread.
 #pragma once
 

@@ -98,16 +98,20 @@ TEST_F(UserLocaleTest, AUsersFileIsReadOnlyAsTheirOwnRegularFile) {
   std::filesystem::create_symlink(secret, root_.File("home/alice/.config/locale.conf"));
   EXPECT_EQ(Locale(), system);
 
-  // A file of somebody else's (neither the user nor root).
+  // A file of somebody else's: neither the user's nor, in the user's home, root's.
   std::filesystem::remove(root_.File("home/alice/.config/locale.conf"));
   std::string file = root_.Write("home/alice/.config/locale.conf", "LANG=ja_JP.UTF-8\n");
   if (::getuid() == 0) {
-    ASSERT_EQ(::chown(file.c_str(), 4321, 4321), 0);
     session_.uid = 1000;
+    for (uid_t owner : {4321, 0}) {
+      SCOPED_TRACE(owner);
+      ASSERT_EQ(::chown(file.c_str(), owner, owner), 0);
+      EXPECT_EQ(Locale(), system);
+    }
   } else {
     session_.uid = ::getuid() + 1;
+    EXPECT_EQ(Locale(), system);
   }
-  EXPECT_EQ(Locale(), system);
 
   // A folder, or a pipe nobody writes to, is not read (nor waited on).
   std::filesystem::remove(file);
@@ -117,6 +121,40 @@ TEST_F(UserLocaleTest, AUsersFileIsReadOnlyAsTheirOwnRegularFile) {
   ASSERT_EQ(::mkfifo(file.c_str(), 0600), 0);
   session_.uid = ::getuid();
   EXPECT_EQ(Locale(), system);
+}
+
+TEST_F(UserLocaleTest, NoLinkBelowTheHomeFolderIsFollowed) {
+  root_.Write("etc/default/locale", "LANG=en_GB.UTF-8\n");
+  // A folder only root may enter, whose locale the user would like to read through us.
+  root_.Write("root/.config/locale.conf", "LANG=ja_JP.UTF-8\n");
+  std::filesystem::permissions(root_.Path() / "root", std::filesystem::perms::owner_all);
+  std::filesystem::create_directories(root_.Path() / "home/alice");
+  std::filesystem::create_directory_symlink(root_.Path() / "root/.config",
+                                            root_.Path() / "home/alice/.config");
+  EXPECT_EQ(Locale(), Texts{"LANG=en_GB.UTF-8"});
+
+  // The home folder's own path is the user database's: a link there is root's doing.
+  std::filesystem::remove(root_.Path() / "home/alice/.config");
+  std::filesystem::remove(root_.Path() / "home/alice");
+  root_.Write("users/alice/.config/locale.conf", "LANG=de_DE.UTF-8\n");
+  std::filesystem::create_directory_symlink(root_.Path() / "users/alice",
+                                            root_.Path() / "home/alice");
+  EXPECT_EQ(Locale(), Texts{"LANG=de_DE.UTF-8"});
+}
+
+TEST_F(UserLocaleTest, AFileLargerThanAnyLocaleFileIsNotRead) {
+  root_.Write("etc/default/locale", "LANG=en_GB.UTF-8\n");
+  const std::string line = "LANG=de_DE.UTF-8\n";
+  const std::string atBound = line + "#" + std::string(64 * 1024 - line.size() - 2, ' ') + "\n";
+  ASSERT_EQ(atBound.size(), 64u * 1024);
+  for (const char* path : {"home/alice/.config/locale.conf", "etc/locale.conf"}) {
+    SCOPED_TRACE(path);
+    root_.Write(path, atBound);
+    EXPECT_EQ(Locale(), Texts{"LANG=de_DE.UTF-8"});
+    root_.Write(path, atBound + "\n");
+    EXPECT_EQ(Locale(), Texts{"LANG=en_GB.UTF-8"});
+    std::filesystem::remove(root_.Path() / path);
+  }
 }
 
 }  // namespace
