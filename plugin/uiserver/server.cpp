@@ -65,8 +65,9 @@ Result<SocketPtr> Server::openSocket() {
 // of the socket that takes datagrams from any tray's address.
 std::string Server::heldBy() const {
   const auto holder = options_.senders->OwnerOf(address_, {kLoopbackAddress, 0});
-  if (!holder)
+  if (!holder) {
     return fmt::Sprintf(" (held by a socket of unknown owner: %s)", holder.error().Text());
+  }
   return fmt::Sprintf(" (held by uid %d)", *holder);
 }
 

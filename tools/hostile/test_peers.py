@@ -83,8 +83,9 @@ def test_a_user_holding_the_trays_port_is_not_believed_and_is_named(
 
     tray = victim.spawn([_tray_for(victim, build_dir, scratch)], stdout=subprocess.DEVNULL,
                         stderr=subprocess.DEVNULL)
-    refusal = f"NotThePlugin another user holds the plugin's address; nothing sent, " \
-              f"no answer taken: 127.0.0.1:49151 belongs to uid {hostile.uid}: not the plugin"
+    refusal = (f"NotThePlugin another user holds the plugin's address; no polls go there, "
+               f"no answers are taken: 127.0.0.1:49151 belongs to uid {hostile.uid}: "
+               "not the plugin")
     assert wait_until(lambda: refusal in _tray_log() or LURE_TEXT in _tray_log(), 60), \
         "the tray never polled:\n" + _tray_log()
     assert LURE_TEXT not in _tray_log(), "the tray showed the stranger's message"

@@ -83,8 +83,10 @@ std::optional<model::UIEvent> PollClient::Publish(const model::UIMessage& reply)
 void PollClient::ReportStranger(const Error& error) {
   if (error.Text() == stranger_) return;
   stranger_ = error.Text();
-  log_->Error(kTransactionID, "NotThePlugin",
-              "another user holds the plugin's address; nothing sent, no answer taken: %v", error);
+  log_->Error(
+      kTransactionID, "NotThePlugin",
+      "another user holds the plugin's address; no polls go there, no answers are taken: %v",
+      error);
 }
 
 // True when a stop was requested meanwhile.

@@ -312,8 +312,8 @@ TEST_F(PollTest, AStrangerAtThePluginsAddressHearsNothingAndIsNotBelieved) {
   EXPECT_EQ(values.EndpointID(), "");
   EXPECT_EQ(
       log.writer->CountExact(log::kError,
-                             "NotThePlugin another user holds the plugin's address; nothing "
-                             "sent, no answer taken: " +
+                             "NotThePlugin another user holds the plugin's address; no polls "
+                             "go there, no answers are taken: " +
                                  stranger.Address() + " belongs to uid 65534: not the plugin"),
       1)
       << log.writer->All();
