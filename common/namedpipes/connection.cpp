@@ -13,6 +13,12 @@ Connection::~Connection() = default;
 
 Connection::Socket& Connection::socket() { return state_->socket; }
 
+Result<peer::StreamPeer> Connection::Peer() {
+  auto peer = peer::StreamPeerOf(state_->socket.native_handle());
+  if (!peer) return Fail(Error::Wrap(peer.error(), "peer unix " + state_->path));
+  return peer;
+}
+
 Status Connection::WriteAll(std::string_view bytes) {
   boost::system::error_code code;
   boost::asio::write(state_->socket, boost::asio::buffer(bytes.data(), bytes.size()), code);

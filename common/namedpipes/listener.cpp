@@ -1,4 +1,5 @@
 #include <poll.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <boost/system/system_error.hpp>
@@ -12,6 +13,8 @@ namespace tellora::namedpipes {
 namespace {
 
 using stream = boost::asio::local::stream_protocol;
+
+constexpr mode_t kSocketMode = 0600;  // the owner only (and root)
 
 Status OpenWakePipe(Listener::State& state) {
   int fds[2];
@@ -35,6 +38,12 @@ Status Listen(Listener::State& state) {
     }
   } catch (const boost::system::system_error& error) {  // the path does not fit an address
     return Fail(SocketError("listen", state.path, "bind", error.code()));
+  }
+  // The socket file takes the umask's mode at bind; nobody can connect before listen, so
+  // setting the mode in between leaves no moment open to others. (The umask itself is the
+  // process's, shared with every thread: not ours to change.)
+  if (::chmod(state.path.c_str(), kSocketMode) != 0) {
+    return Fail(SocketError("listen", state.path, "chmod", errno));
   }
   if (state.acceptor.listen(stream::acceptor::max_listen_connections, code); code) {
     return Fail(SocketError("listen", state.path, "listen", code));

@@ -15,11 +15,13 @@
 #include <string_view>
 
 #include "common/error/error.h"
+#include "common/peer/stream_peer.h"
 
 namespace tellora::namedpipes {
 
 // Settings of a listening socket. The security descriptor applies to named pipes elsewhere;
-// on this platform it is accepted and ignored (file permissions govern access).
+// on this platform it is accepted and ignored: the socket file is made 0600 (its owner and
+// root may connect), and the listener's owner checks each connection's peer (Connection::Peer).
 struct PipeSettings {
   std::string securityDescriptor;
 };
@@ -40,6 +42,9 @@ class Connection {
   // Everything up to the end of the stream.
   Result<std::string> ReadAll();
   Status Close();
+
+  // Who connected, as the kernel recorded it at connect.
+  Result<peer::StreamPeer> Peer();
 
   // For protocols layered on the connection (HTTP framing). Blocking mode.
   Socket& socket();
@@ -67,7 +72,8 @@ class Listener {
   std::unique_ptr<State> state_;
 };
 
-// Removes any file at `name` (a failed removal is ignored) and listens there.
+// Removes any file at `name` (a failed removal is ignored) and listens there, on a socket file
+// of mode 0600 whatever the umask.
 Result<Listener> CreatePipe(const std::string& name, const PipeSettings& settings);
 
 // Connects to the socket at `path`. Fails at once when nobody listens there; gives up after

@@ -2,6 +2,9 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 #include <boost/asio/io_context.hpp>
@@ -10,6 +13,8 @@
 #include <string>
 #include <thread>
 #include <vector>
+
+#include "common/testing/as_user.h"
 
 namespace tellora::namedpipes {
 namespace {
@@ -23,7 +28,7 @@ bool ClosedOnExec(Connection& connection) {
 }
 
 // A fresh directory under /tmp, short enough for socket addresses; removed afterwards.
-class PipeTest : public testing::Test {
+class PipeTest : public ::testing::Test {
  protected:
   void SetUp() override {
     char pattern[] = "/tmp/tellora-pipes-XXXXXX";
@@ -140,6 +145,41 @@ TEST_F(PipeTest, CloseEndsAWaitingAccept) {
   ASSERT_FALSE(accepted);
   EXPECT_EQ(accepted.error().Text(), "accept unix " + PathOf("sock") + ": listener closed");
   EXPECT_FALSE(listener->Close());
+}
+
+// Under a umask that lets anyone write, another user could post requests to the socket.
+TEST_F(PipeTest, OnlyTheOwnerMayConnectWhateverTheUmask) {
+  fs::permissions(dir_, fs::perms::all);  // the folder is no obstacle: the socket's mode is
+  const mode_t umask = ::umask(0);
+  auto listener = CreatePipe(PathOf("sock"), {});
+  ::umask(umask);
+  ASSERT_TRUE(listener) << listener.error().Text();
+  struct stat info {};
+  ASSERT_EQ(::stat(PathOf("sock").c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 07777, 0600u);
+
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root to start a process as another user";
+  sockaddr_un address{AF_UNIX, {}};
+  PathOf("sock").copy(address.sun_path, sizeof address.sun_path - 1);
+  const pid_t child = tellora::testing::ForkAs(tellora::testing::kNobody, [&] {
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    if (::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0) return 1;
+    return errno == EACCES ? 0 : 2;
+  });
+  EXPECT_EQ(tellora::testing::ExitStatus(child), 0) << "1: connected, 2: failed otherwise";
+}
+
+TEST_F(PipeTest, PeerIsWhoConnected) {
+  auto listener = CreatePipe(PathOf("sock"), {});
+  ASSERT_TRUE(listener) << listener.error().Text();
+  auto client = DialPipe(PathOf("sock"), 5s);
+  ASSERT_TRUE(client) << client.error().Text();
+  auto accepted = listener->Accept();
+  ASSERT_TRUE(accepted) << accepted.error().Text();
+  const auto peer = accepted->Peer();
+  ASSERT_TRUE(peer) << peer.error().Text();
+  EXPECT_EQ(peer->uid, ::geteuid());
+  EXPECT_EQ(peer->pid, ::getpid());
 }
 
 }  // namespace

@@ -1,11 +1,15 @@
+#include <unistd.h>
+
 #include <chrono>
 #include <thread>
 
 #include "common/protocol/http/server_http.h"
 #include "common/protocol/streams.h"
 #include "plugin/app/process_values.h"
+#include "plugin/handler/agent_peer.h"
 #include "plugin/handler/tellora_server.h"
 #include "plugin/listeners/listeners.h"
+#include "plugin/uiserver/refusal_log.h"
 
 namespace tellora::plugin::handler {
 
@@ -37,6 +41,8 @@ int TelloraServer::Process(namedpipes::Listener& listener) {
 }
 
 int TelloraServer::processLoop(namedpipes::Listener& listener) {
+  const uid_t pluginUid = ::geteuid();
+  uiserver::RefusalLog refusals(Logger, {}, {kAgentPeerCheckCode, "connections"});
   for (;;) {
     auto connection = listener.Accept();
     if (!connection) {
@@ -45,6 +51,14 @@ int TelloraServer::processLoop(namedpipes::Listener& listener) {
       std::this_thread::sleep_for(kPauseAfterAcceptFailure);
       continue;
     }
+    // Another user's request is neither read nor answered: the connection just ends.
+    const auto now = uiserver::RefusalLog::Clock::now();
+    if (auto allowed = CheckAgentPeer(connection->Peer(), pluginUid); !allowed) {
+      refusals.Refused(allowed.error(), now);
+      (void)connection->Close();
+      continue;
+    }
+    refusals.WriteSummaries(now);
     // After a shutdown the process ends with the connection still open.
     if (handleRequest(*connection)) return 0;
     if (auto closed = connection->Close(); !closed) {

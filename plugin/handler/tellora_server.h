@@ -1,7 +1,9 @@
 // The request server: the plugin's main loop. It makes sure the tray is
 // installed and configured, then accepts the agent's connections one at a
 // time, each carrying one request, routes the request by path to its
-// listener, writes the response, and ends after a shutdown request.
+// listener, writes the response, and ends after a shutdown request. Only
+// connections from root or the plugin's own user are served (agent_peer.h);
+// others are closed unread and logged as "AgentPeerCheck".
 //
 // Thread-safety: Process runs on the main task and owns the server; the
 // queues, the message queue, the flag and the wait group it shares with other

@@ -1,9 +1,14 @@
 #include "plugin/handler/tellora_server.h"
 
 #include <gtest/gtest.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
 
+#include <filesystem>
 #include <future>
 
+#include "common/testing/as_user.h"
 #include "common/testing/testing.h"
 #include "plugin/app/process_values.h"
 #include "plugin/deploy/deployment_test_support.h"
@@ -18,12 +23,13 @@ log::LogPtr QuietLog() { return std::make_shared<log::Log>(log::Config{}, log::D
 class Server : public ::testing::Test {
  protected:
   TelloraServer MakeServer(
-      std::shared_ptr<deploy::Deployment> deployment = std::make_shared<FakeDeployment>()) {
+      std::shared_ptr<deploy::Deployment> deployment = std::make_shared<FakeDeployment>(),
+      log::LogPtr logger = QuietLog()) {
     auto config = std::make_shared<config::Config>();
     config->PluginPath = {"/shutdown", "/refreshConfig", "/sendMessage", "/closeNotification"};
     return TelloraServer{
         .Cfg = config,
-        .Logger = QuietLog(),
+        .Logger = std::move(logger),
         .Flag = flag_,
         .GlobalWait = wait_,
         .PluginToAgentPipe = "p2a",
@@ -107,6 +113,13 @@ std::string Exchange(const std::string& socket, const std::string& request) {
   return answer ? *answer : "read failed: " + answer.error().Text();
 }
 
+std::string SendMessageRequest(const std::string& id) {
+  const std::string body =
+      R"({"message":"Hi","messageID":")" + id + R"(","expirationDate":"2999-01-01T00:00:00Z"})";
+  return "POST /sendMessage HTTP/1.1\r\nx-request-id: r1\r\nContent-Length: " +
+         std::to_string(body.size()) + "\r\n\r\n" + body;
+}
+
 TEST_F(Server, AnswersTheAgentUntilAShutdown) {
   auto fake = std::make_shared<FakeDeployment>();
   ::tellora::testing::ScratchFolder folder;
@@ -127,9 +140,7 @@ TEST_F(Server, AnswersTheAgentUntilAShutdown) {
   EXPECT_EQ(garbage.rfind("HTTP/1.1 500 Internal Server Error\r\n", 0), 0u) << garbage;
   EXPECT_NE(garbage.find("Vantrel-Plugin-Error-Code: ErrEventLogMsgListener "), std::string::npos);
 
-  std::string body = R"({"message":"Hi","messageID":"m1","expirationDate":"2999-01-01T00:00:00Z"})";
-  EXPECT_EQ(Exchange(socket, "POST /sendMessage HTTP/1.1\r\nx-request-id: r1\r\nContent-Length: " +
-                                 std::to_string(body.size()) + "\r\n\r\n" + body),
+  EXPECT_EQ(Exchange(socket, SendMessageRequest("m1")),
             "HTTP/1.1 200 OK\r\nConnection: close\r\nContent-Type: text/json\r\n"
             "X-Request-Id: r1\r\n\r\nSENT");
   EXPECT_EQ(fake->starts, 1) << "every routed request makes sure the tray runs";
@@ -140,6 +151,53 @@ TEST_F(Server, AnswersTheAgentUntilAShutdown) {
             "X-Request-Id: \r\n\r\nSTOP NOW");
   ASSERT_EQ(serving.wait_for(std::chrono::seconds(10)), std::future_status::ready);
   EXPECT_EQ(serving.get(), 0);
+}
+
+// Another user who reaches the socket (its mode loosened here; a umask can do the same to a
+// socket made without care) gets no hearing: nothing is read, queued or answered.
+TEST_F(Server, ServesNoOtherUser) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root to start a process as another user";
+  ::tellora::testing::TestLog log;
+  ::tellora::testing::ScratchFolder folder;
+  std::filesystem::permissions(folder.Path(), std::filesystem::perms::all);
+  const std::string socket = folder.File("a2p");
+  auto listener = namedpipes::CreatePipe(socket, {});
+  ASSERT_TRUE(listener.has_value());
+  ASSERT_EQ(::chmod(socket.c_str(), 0666), 0);
+  sockaddr_un address{AF_UNIX, {}};
+  socket.copy(address.sun_path, sizeof address.sun_path - 1);
+  const std::string request = SendMessageRequest("from-nobody");
+  // Forked before the server starts its tasks; connecting needs no one accepting yet.
+  const pid_t hostile = ::tellora::testing::ForkAs(::tellora::testing::kNobody, [&] {
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    if (::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) return 2;
+    if (::write(fd, request.data(), request.size()) != static_cast<ssize_t>(request.size())) {
+      return 3;
+    }
+    ::shutdown(fd, SHUT_WR);
+    char answer[64];
+    // The end of the stream, or a reset as the request was left unread.
+    const ssize_t got = ::read(fd, answer, sizeof answer);
+    return got > 0 ? 1 : 0;
+  });
+  TelloraServer server = MakeServer(std::make_shared<FakeDeployment>(), log.log);
+  auto serving = std::async(std::launch::async, [&] { return server.Process(*listener); });
+
+  EXPECT_EQ(::tellora::testing::ExitStatus(hostile), 0)
+      << "0: no answer, 1: answered, 2/3: could not connect or send";
+  EXPECT_EQ(Exchange(socket, SendMessageRequest("from-root")).rfind("HTTP/1.1 200 OK", 0), 0u);
+  EXPECT_EQ(Exchange(socket, "POST /shutdown HTTP/1.1\r\nContent-Length: 0\r\n\r\n")
+                .rfind("HTTP/1.1 200 OK", 0),
+            0u);
+  ASSERT_EQ(serving.wait_for(std::chrono::seconds(10)), std::future_status::ready);
+  EXPECT_EQ(serving.get(), 0);
+
+  EXPECT_EQ(queue_->BuildMessageList("u").size(), 2u) << "the start-up refresh and root's message";
+  EXPECT_EQ(
+      log.writer->Count("AgentPeerCheck agent socket connection from uid 65534 (pid " +
+                        std::to_string(hostile) + ") refused: only root and uid 0 may connect"),
+      1)
+      << log.writer->All();
 }
 
 }  // namespace

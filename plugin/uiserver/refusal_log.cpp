@@ -10,7 +10,8 @@ namespace {
 constexpr const char* kOtherSenders = "other senders";
 }  // namespace
 
-RefusalLog::RefusalLog(log::LogPtr log, Limits limits) : log_(std::move(log)), limits_(limits) {}
+RefusalLog::RefusalLog(log::LogPtr log, Limits limits, Wording wording)
+    : log_(std::move(log)), limits_(limits), wording_(wording) {}
 
 void RefusalLog::Refused(const Refusal& refusal, Clock::time_point now) {
   WriteSummaries(now);
@@ -22,7 +23,7 @@ void RefusalLog::Refused(const Refusal& refusal, Clock::time_point now) {
   Sender& sender = entry->second;
   if (sender.written < limits_.wholeEntries) {
     ++sender.written;
-    log_->Error(app::TransactionID(), kSenderCheckCode, "%s", refusal.reason);
+    log_->Error(app::TransactionID(), wording_.code, "%s", refusal.reason);
   } else {
     ++sender.counted;
   }
@@ -37,8 +38,8 @@ void RefusalLog::WriteSummaries(Clock::time_point now) {
     } else if (sender.counted == 0) {
       entry = senders_.erase(entry);
     } else {
-      log_->Error(app::TransactionID(), kSenderCheckCode, "%d more datagrams refused from %s",
-                  sender.counted, entry->first);
+      log_->Error(app::TransactionID(), wording_.code, "%d more %s refused from %s", sender.counted,
+                  wording_.refused, entry->first);
       // Still flooding: the sender stays summarised, a minute from now.
       sender = Sender{now, limits_.wholeEntries, 0};
       ++entry;

@@ -1,27 +1,21 @@
 // Who owns the socket a request came from. A reply goes to the request's source address, so
-// the owner of the socket bound there is the one who reads it.
+// the owner of the socket bound there is the one who reads it: OwnerOf(source, local) is the
+// uid owning the UDP socket bound at `source` that sent a datagram to `local`. The lookup is
+// the kernel's socket table, shared with the tray (common/peer/udp_owners.h).
 //
 // Thread-safety: the system's implementation may be used from any thread; it answers one
 // question at a time.
 #pragma once
 
-#include <sys/types.h>
-
 #include <memory>
 
-#include "common/error/error.h"
+#include "common/peer/udp_owners.h"
 #include "plugin/uiserver/endpoint.h"
 
 namespace tellora::plugin::uiserver {
 
-class SenderIdentity {
- public:
-  virtual ~SenderIdentity() = default;
-  // The uid owning the UDP socket bound at `source` that sent a datagram to `local`.
-  virtual Result<uid_t> OwnerOf(const Endpoint& source, const Endpoint& local) = 0;
-};
+using SenderIdentity = peer::UdpOwners;
 
-// The system's socket table (sender_identity_linux.cpp, sender_identity_mac.cpp).
-std::shared_ptr<SenderIdentity> SystemSenderIdentity();
+inline std::shared_ptr<SenderIdentity> SystemSenderIdentity() { return peer::SystemUdpOwners(); }
 
 }  // namespace tellora::plugin::uiserver

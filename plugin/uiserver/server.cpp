@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "common/chan/stop_wait.h"
+#include "common/format/format.h"
 #include "plugin/app/process_values.h"
 #include "plugin/uiserver/uiserver.h"
 
@@ -48,7 +49,8 @@ void Server::Run() {
 Result<SocketPtr> Server::openSocket() {
   auto socket = options_.listen(address_);
   if (!socket) {
-    services_.log->Error(app::TransactionID(), "ListenUDP", "%s", socket.error());
+    services_.log->Error(app::TransactionID(), "ListenUDP", "%s%s", socket.error(),
+                         IsAddressInUse(socket.error()) ? heldBy() : "");
     return socket;
   }
   if (auto enlarged = (*socket)->SetWriteBuffer(kWriteBufferBytes); !enlarged) {
@@ -57,6 +59,16 @@ Result<SocketPtr> Server::openSocket() {
     return Fail(enlarged.error());
   }
   return socket;
+}
+
+// Whoever holds the port takes the trays' polls meanwhile, so the entry names them: the owner
+// of the socket that takes datagrams from any tray's address.
+std::string Server::heldBy() const {
+  const auto holder = options_.senders->OwnerOf(address_, {kLoopbackAddress, 0});
+  if (!holder) {
+    return fmt::Sprintf(" (held by a socket of unknown owner: %s)", holder.error().Text());
+  }
+  return fmt::Sprintf(" (held by uid %d)", *holder);
 }
 
 namespace {

@@ -283,19 +283,55 @@ TEST_F(ServerOnLoopback, TokenSetBeforeRunStopsItWithoutWaitingForARead) {
   EXPECT_EQ(log.writer->CountExact(log::kInfo, kStopped), 1);
 }
 
+// The entry names the holder: whoever holds the port meanwhile takes the trays' polls.
 TEST_F(ServerOnLoopback, TakenPortIsRetriedAndStillStopsPromptly) {
   auto holder = ListenUDP({kLoopbackAddress, 0});
   ASSERT_TRUE(holder);
   const std::uint16_t port = (*holder)->LocalEndpoint().port;
   auto server = MakeServer(port, {.retryWait = kLong});
   Running running(*server, flag);
-  const std::string failed =
-      "ListenUDP listen udp 127.0.0.1:" + std::to_string(port) + ": Address already in use";
+  const std::string failed = "ListenUDP listen udp 127.0.0.1:" + std::to_string(port) +
+                             ": Address already in use (held by uid " +
+                             std::to_string(::geteuid()) + ")";
   ASSERT_TRUE(Logged(log::kError, failed)) << log.writer->All();
   flag.Set();
   ASSERT_TRUE(running.Ended());
   EXPECT_EQ(log.writer->CountExact(log::kError, failed), 1);
   EXPECT_EQ(log.writer->CountExact(log::kInfo, kStopped), 1);
+}
+
+TEST_F(ServerOnLoopback, APortHeldByAnotherUserIsLoggedWithTheirUid) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root to start a process as another user";
+  int ports[2], release[2];
+  ASSERT_EQ(::pipe(ports), 0);
+  ASSERT_EQ(::pipe(release), 0);
+  const pid_t holder = testing::ForkAs(testing::kNobody, [&] {
+    const int fd = ::socket(AF_INET, SOCK_DGRAM, 0);
+    sockaddr_in address = testing::LoopbackAddress(0);
+    socklen_t size = sizeof address;
+    if (::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+        ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &size) != 0) {
+      return 1;
+    }
+    const std::uint16_t port = ntohs(address.sin_port);
+    char done = 0;
+    if (::write(ports[1], &port, sizeof port) != sizeof port) return 2;
+    return ::read(release[0], &done, 1) == 1 ? 0 : 3;
+  });
+  std::uint16_t port = 0;
+  ASSERT_EQ(::read(ports[0], &port, sizeof port), static_cast<ssize_t>(sizeof port));
+  {
+    auto server = MakeServer(port, {.retryWait = kLong});
+    Running running(*server, flag);
+    EXPECT_TRUE(Logged(log::kError, "ListenUDP listen udp 127.0.0.1:" + std::to_string(port) +
+                                        ": Address already in use (held by uid 65534)"))
+        << log.writer->All();
+    flag.Set();
+    EXPECT_TRUE(running.Ended());
+  }
+  ASSERT_EQ(::write(release[1], "x", 1), 1);
+  EXPECT_EQ(testing::ExitStatus(holder), 0);
+  for (int fd : {ports[0], ports[1], release[0], release[1]}) ::close(fd);
 }
 
 }  // namespace

@@ -3,10 +3,8 @@
 #pragma once
 
 #include <arpa/inet.h>
-#include <grp.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
-#include <sys/wait.h>
 #include <unistd.h>
 #include <zlib.h>
 
@@ -20,6 +18,7 @@
 
 #include "common/log/log.h"
 #include "common/system/unique_fd.h"
+#include "common/testing/as_user.h"
 #include "common/testing/testing.h"
 #include "plugin/queue/message_queue.h"
 #include "plugin/uiserver/sender_identity.h"
@@ -156,26 +155,9 @@ class TrayClient {
   sys::UniqueFd fd_;
 };
 
-inline constexpr uid_t kNobody = 65534;
-inline constexpr int kCouldNotDrop = 100;
-
-// Forks a child that takes uid and gid `id` and exits with what `body` returns. The parent has
-// other threads, so `body` may make async-signal-safe calls only: no allocation, no locks.
-template <class Body>
-pid_t ForkAs(uid_t id, Body&& body) {
-  const pid_t pid = ::fork();
-  if (pid != 0) return pid;
-  if (::setgroups(0, nullptr) != 0 || ::setgid(id) != 0 || ::setuid(id) != 0) {
-    ::_exit(kCouldNotDrop);
-  }
-  ::_exit(body());
-}
-
-// The child's exit status; -1 when it did not exit normally.
-inline int ExitStatus(pid_t pid) {
-  int status = 0;
-  if (::waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) return -1;
-  return WEXITSTATUS(status);
-}
+using tellora::testing::ExitStatus;
+using tellora::testing::ForkAs;
+using tellora::testing::kCouldNotDrop;
+using tellora::testing::kNobody;
 
 }  // namespace tellora::plugin::uiserver::testing

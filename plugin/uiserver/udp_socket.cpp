@@ -131,4 +131,8 @@ Result<SocketPtr> ListenUDP(const Endpoint& address) {
   return std::make_unique<PosixDatagramSocket>(std::move(fd), FromSockaddr(bound));
 }
 
+bool IsAddressInUse(const Error& error) {
+  return error.Text().ends_with(": " + sys::SystemText(EADDRINUSE));
+}
+
 }  // namespace tellora::plugin::uiserver

@@ -54,4 +54,7 @@ using Listener = std::function<Result<SocketPtr>(const Endpoint& address)>;
 // A UDP socket bound to `address`, without address reuse, so a taken port is an error.
 Result<SocketPtr> ListenUDP(const Endpoint& address);
 
+// True when ListenUDP failed because another socket holds the address.
+bool IsAddressInUse(const Error& error);
+
 }  // namespace tellora::plugin::uiserver

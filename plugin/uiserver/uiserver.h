@@ -50,7 +50,9 @@ class Server {
          const std::optional<config::AgentCoreConfig>& agentCoreConfig, Options options = {});
 
   // Serves until the flag is set, listening again after socket failures. A blocked read
-  // sees the flag at its deadline; every other wait ends at once.
+  // sees the flag at its deadline; every other wait ends at once. A port another socket holds
+  // is logged with its holder's uid ("ListenUDP ... (held by uid U)"): the trays' polls go
+  // to the holder meanwhile.
   void Run();
 
   // The port being listened on (the system's pick when 0 was asked for); 0 while none is.
@@ -60,6 +62,7 @@ class Server {
   enum class Next { kStop, kListenAgain };
 
   Result<SocketPtr> openSocket();
+  std::string heldBy() const;
   Next serve(DatagramSocket& socket);
   bool stopArrivedWithin(std::chrono::milliseconds wait);
 

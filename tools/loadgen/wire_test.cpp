@@ -21,8 +21,10 @@ TEST(LoadgenWire, RequestsAreTheBytesTheTraySends) {
       {MessageRcEvent("m-1", "alice", std::string(kReadReply))},
       {MessageRcEvent("m-1", "alice", "Yes"), MessageRcEvent("m-2", "alice", "No")},
   };
+  const tray::network::PluginOwnerCheck ownPlugin = tray::network::fakes::SystemCheck();
   for (const auto& batch : batches) {
-    auto answer = tray::network::udpSend(plugin.Address(), "/eventList/alice", batch, nullptr, 2s);
+    auto answer =
+        tray::network::udpSend(plugin.Address(), "/eventList/alice", batch, ownPlugin, nullptr, 2s);
     ASSERT_TRUE(answer.has_value()) << answer.error().Text();
   }
   const std::vector<std::string> sent = plugin.Requests();

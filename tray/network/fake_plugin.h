@@ -1,10 +1,12 @@
 // Test support: a stand-in for the plugin's event channel server on 127.0.0.1 and a port of
 // the system's choosing. Every request is recorded, then answered with what `answer` gives
-// for it (nullopt: no answer at all).
+// for it (nullopt: no answer at all). Besides: a stranger's stand-in (another user's socket in
+// a child process), and lookups of socket owners, the system's or scripted.
 #pragma once
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -23,7 +25,10 @@
 #include <vector>
 
 #include "common/gzip/gzip.h"
+#include "common/peer/udp_owners.h"
+#include "common/testing/as_user.h"
 #include "model/tellora/ui_event.h"
+#include "tray/network/plugin_owner.h"
 
 namespace tellora::tray::network::fakes {
 
@@ -125,6 +130,91 @@ class FakePlugin {
   mutable std::condition_variable arrived_;
   std::vector<std::string> requests_;  // guarded by mu_
   std::thread thread_;
+};
+
+// The tray's check with the system's lookup: a FakePlugin, a socket of this process, passes.
+inline PluginOwnerCheck SystemCheck() { return {peer::SystemUdpOwners(), ::geteuid()}; }
+
+// Answers the lookups in turn with `owners`, then root; writes down what was asked.
+class ScriptedOwners : public peer::UdpOwners {
+ public:
+  explicit ScriptedOwners(std::vector<Result<uid_t>> owners) : owners_(std::move(owners)) {}
+  Result<uid_t> OwnerOf(const peer::Endpoint& socket, const peer::Endpoint& peer) override {
+    std::lock_guard lock(mu_);
+    asked_.emplace_back(socket, peer);
+    return asked_.size() <= owners_.size() ? owners_[asked_.size() - 1] : Result<uid_t>(0);
+  }
+  std::vector<std::pair<peer::Endpoint, peer::Endpoint>> Asked() const {
+    std::lock_guard lock(mu_);
+    return asked_;
+  }
+
+ private:
+  const std::vector<Result<uid_t>> owners_;
+  mutable std::mutex mu_;
+  std::vector<std::pair<peer::Endpoint, peer::Endpoint>> asked_;  // guarded by mu_
+};
+
+// Another user's stand-in for the plugin: a child process of uid `uid` with a socket on
+// 127.0.0.1 that answers every request with `answer`. Needs root.
+class StrangerPlugin {
+ public:
+  StrangerPlugin(uid_t uid, std::string answer) : answer_(std::move(answer)) {
+    int ports[2];
+    if (::pipe(ports) != 0 || ::pipe(release_) != 0) std::abort();
+    child_ = tellora::testing::ForkAs(uid, [&] { return Serve(ports[1]); });
+    if (::read(ports[0], &port_, sizeof port_) != sizeof port_) port_ = 0;
+    ::close(ports[0]);
+    ::close(ports[1]);
+  }
+  ~StrangerPlugin() { (void)Stop(); }
+  StrangerPlugin(const StrangerPlugin&) = delete;
+  StrangerPlugin& operator=(const StrangerPlugin&) = delete;
+
+  // 0 when the child could not start.
+  std::uint16_t Port() const { return port_; }
+  std::string Address() const { return "127.0.0.1:" + std::to_string(port_); }
+
+  // Ends the child; how many requests it got, or -1 when it failed.
+  int Stop() {
+    if (child_ <= 0) return -1;
+    (void)!::write(release_[1], "x", 1);
+    const int status = tellora::testing::ExitStatus(child_);
+    child_ = -1;
+    ::close(release_[0]);
+    ::close(release_[1]);
+    return status < kCountLimit ? status : -1;
+  }
+
+ private:
+  static constexpr int kCountLimit = 90;  // exit statuses above are the child's failures
+
+  // In the child: async-signal-safe calls only.
+  int Serve(int reportPort) {
+    const int fd = ::socket(AF_INET, SOCK_DGRAM, 0);
+    const std::uint16_t port = BindLoopback(fd);
+    if (port == 0 || ::write(reportPort, &port, sizeof port) != sizeof port) return 91;
+    int requests = 0;
+    char buffer[4096];
+    pollfd waits[2] = {{fd, POLLIN, 0}, {release_[0], POLLIN, 0}};
+    for (;;) {
+      if (::poll(waits, 2, -1) < 0) continue;
+      if (waits[1].revents != 0) return requests < kCountLimit ? requests : kCountLimit - 1;
+      sockaddr_in from{};
+      socklen_t length = sizeof from;
+      if (::recvfrom(fd, buffer, sizeof buffer, 0, reinterpret_cast<sockaddr*>(&from), &length) <
+          0) {
+        continue;
+      }
+      ++requests;
+      ::sendto(fd, answer_.data(), answer_.size(), 0, reinterpret_cast<sockaddr*>(&from), length);
+    }
+  }
+
+  const std::string answer_;
+  int release_[2] = {-1, -1};
+  pid_t child_ = -1;
+  std::uint16_t port_ = 0;
 };
 
 }  // namespace tellora::tray::network::fakes

@@ -19,7 +19,8 @@ PollClient::PollClient(OutEventsChan& outEvents, ReplyValues& values, log::LogPt
       values_(values),
       log_(std::move(log)),
       user_name_(std::move(userName)),
-      settings_(std::move(settings)) {}
+      settings_(std::move(settings)),
+      plugin_(settings_.owners, settings_.user) {}
 
 void PollClient::clientLoop(std::stop_source stop, PopoverChan& popoverCh, MenuChan& menuCh,
                             const ProcessEventsFunc& processEvents) {
@@ -29,12 +30,15 @@ void PollClient::clientLoop(std::stop_source stop, PopoverChan& popoverCh, MenuC
   while (!stopped.stop_requested()) {
     const std::vector<model::UIEvent> batch = TakeOutEvents();
     Result<model::UIMessage> reply =
-        udpSend(settings_.address, *command, batch, log_, settings_.replyWait);
+        udpSend(settings_.address, *command, batch, plugin_, log_, settings_.replyWait);
     if (reply) {
+      stranger_.clear();
       const std::optional<model::UIEvent> internalEvent = Publish(*reply);
       processEvents(reply->Events, internalEvent, stop, popoverCh, menuCh);
     } else if (IsTimeout(reply.error())) {
       continue;  // the exchange has waited long enough already
+    } else if (IsNotThePlugin(reply.error())) {
+      ReportStranger(reply.error());
     } else {
       log_->Error(kTransactionID, "UdpSendFailed", "error in sending udp request %+v",
                   reply.error());
@@ -73,6 +77,16 @@ std::optional<model::UIEvent> PollClient::Publish(const model::UIMessage& reply)
   model::UIEvent refresh;
   refresh.Name = "refreshConfig";
   return refresh;
+}
+
+// Once per holder: the tray polls every second, and the log is no place for that many.
+void PollClient::ReportStranger(const Error& error) {
+  if (error.Text() == stranger_) return;
+  stranger_ = error.Text();
+  log_->Error(
+      kTransactionID, "NotThePlugin",
+      "another user holds the plugin's address; no polls go there, no answers are taken: %v",
+      error);
 }
 
 // True when a stop was requested meanwhile.

@@ -11,12 +11,21 @@
 // "UserNameFailed" and tries again after each pause, leaving OutEvents queued: a request
 // under a wrong or empty name would fetch some other user's events.
 //
+// A poll goes only to the plugin's own socket (plugin_owner.h). While another user holds the
+// plugin's address, polls are not sent (their events are lost, as with any failed poll) and
+// answers are dropped; "NotThePlugin" is logged once, naming the holder's uid, and again only
+// after the plugin has answered meanwhile or the holder changed.
+//
 // Thread-safety: clientLoop runs on one task; the object and everything it refers to must
 // outlive it. OutEvents may be filled from any thread meanwhile.
 #pragma once
 
+#include <sys/types.h>
+#include <unistd.h>
+
 #include <chrono>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <stop_token>
 #include <string>
@@ -24,9 +33,11 @@
 
 #include "common/error/error.h"
 #include "common/log/log.h"
+#include "common/peer/udp_owners.h"
 #include "model/tellora/ui_event.h"
 #include "tray/common/queues.h"
 #include "tray/common/reply_values.h"
+#include "tray/network/plugin_owner.h"
 #include "tray/network/udp_send.h"
 
 namespace tellora::tray::network {
@@ -46,6 +57,9 @@ struct PollSettings {
   std::string address{kPluginAddress};
   std::chrono::milliseconds pause{1000};  // between polls, and after a failed one
   std::chrono::milliseconds replyWait = kReplyWait;
+  // Who owns the socket at the address, and this tray's user, who may own it besides root.
+  std::shared_ptr<peer::UdpOwners> owners = peer::SystemUdpOwners();
+  uid_t user = ::geteuid();
 };
 
 class PollClient {
@@ -64,12 +78,15 @@ class PollClient {
   std::vector<model::UIEvent> TakeOutEvents();
   std::optional<model::UIEvent> Publish(const model::UIMessage& reply);
   bool Pause(const std::stop_token& stop);
+  void ReportStranger(const Error& error);
 
   OutEventsChan& out_events_;
   ReplyValues& values_;
   log::LogPtr log_;
   UserNameSource user_name_;
   PollSettings settings_;
+  PluginOwnerCheck plugin_;
+  std::string stranger_;  // the refusal logged last; empty once the plugin answered since
 };
 
 }  // namespace tellora::tray::network

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <condition_variable>
 #include <future>
+#include <mutex>
 #include <thread>
 
 #include "common/testing/testing.h"
@@ -260,6 +262,87 @@ TEST_F(PollTest, UserNameIsRetriedUntilKnownThenKept) {
   ASSERT_EQ(requests.size(), 3u);
   EXPECT_EQ(requests[0], "/eventList/bob\n" + model::EncodeUIEvents({Ticket("kept")}));
   EXPECT_EQ(requests[2], "/eventList/bob\n[]");
+}
+
+// The system's lookup, counting the questions: each poll asks at least once.
+class CountedOwners : public peer::UdpOwners {
+ public:
+  Result<uid_t> OwnerOf(const peer::Endpoint& socket, const peer::Endpoint& peer) override {
+    Result<uid_t> owner = system_->OwnerOf(socket, peer);
+    std::lock_guard lock(mu_);
+    ++asked_;
+    changed_.notify_all();
+    return owner;
+  }
+  bool WaitForQuestions(int count) {
+    std::unique_lock lock(mu_);
+    return changed_.wait_for(lock, kGenerous, [&] { return asked_ >= count; });
+  }
+
+ private:
+  std::shared_ptr<peer::UdpOwners> system_ = peer::SystemUdpOwners();
+  std::mutex mu_;
+  std::condition_variable changed_;
+  int asked_ = 0;  // guarded by mu_
+};
+
+// Another user holding the plugin's address (the plugin stopped, say) hears no poll, no
+// reply and no ticket, and the message it offers is not shown; the tray says so once.
+TEST_F(PollTest, AStrangerAtThePluginsAddressHearsNothingAndIsNotBelieved) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root to start a process as another user";
+  fakes::StrangerPlugin stranger(tellora::testing::kNobody,
+                                 Answer(UIMessage{{Message(1)}, "ep", "auth"}));
+  ASSERT_NE(stranger.Port(), 0);
+  ASSERT_TRUE(outEvents.TrySend(Ticket("secret")));
+  auto owners = std::make_shared<CountedOwners>();
+  PollClient client(
+      outEvents, values, log.log, alice,
+      {.address = stranger.Address(), .pause = 1ms, .replyWait = 300ms, .owners = owners});
+  std::atomic<int> processed{0};
+  std::thread loop([&] {
+    client.clientLoop(stop, popoverCh, menuCh,
+                      [&](const auto&, const auto&, auto, auto&, auto&) { ++processed; });
+  });
+  EXPECT_TRUE(owners->WaitForQuestions(3));
+  stop.request_stop();
+  loop.join();
+
+  EXPECT_EQ(stranger.Stop(), 0) << "requests the stranger got";
+  EXPECT_EQ(processed.load(), 0);
+  EXPECT_EQ(values.EndpointID(), "");
+  EXPECT_EQ(
+      log.writer->CountExact(log::kError,
+                             "NotThePlugin another user holds the plugin's address; no polls "
+                             "go there, no answers are taken: " +
+                                 stranger.Address() + " belongs to uid 65534: not the plugin"),
+      1)
+      << log.writer->All();
+  EXPECT_FALSE(log.writer->Has("UdpSendFailed")) << log.writer->All();
+}
+
+// A takeover (after a plugin restart, say) stops the very next poll; the tray logs it once,
+// and again only after the plugin has answered in between.
+TEST_F(PollTest, EachTakeoverIsNoticedAtOnceAndLoggedOnce) {
+  constexpr uid_t kStranger = 1001;
+  // Two questions for a poll the plugin answers (before and after), one for a refused one.
+  auto owners = std::make_shared<fakes::ScriptedOwners>(
+      std::vector<Result<uid_t>>{0, 0, kStranger, kStranger, 0, 0, kStranger, 0, 0});
+  FakePlugin plugin([](std::size_t index, const std::string&) {
+    return Answer(UIMessage{{Message(static_cast<std::int64_t>(index))}, "ep", ""});
+  });
+  PollSettings settings = Settings(plugin);
+  settings.owners = owners;
+  ASSERT_TRUE(Run(settings, 3));
+
+  EXPECT_EQ(plugin.Requests().size(), 3u);
+  ASSERT_EQ(calls.size(), 3u);
+  for (std::size_t i = 0; i < calls.size(); ++i) {
+    EXPECT_EQ(calls[i].events, std::vector<UIEvent>{Message(static_cast<std::int64_t>(i))});
+  }
+  EXPECT_EQ(owners->Asked().size(), 9u);
+  EXPECT_EQ(log.writer->Count("NotThePlugin "), 2) << log.writer->All();
+  EXPECT_EQ(log.writer->Count(plugin.Address() + " belongs to uid 1001: not the plugin"), 2);
+  EXPECT_FALSE(log.writer->Has("UdpSendFailed")) << log.writer->All();
 }
 
 }  // namespace

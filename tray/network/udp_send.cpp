@@ -65,9 +65,30 @@ Result<std::size_t> ReceiveWithin(asio::io_context& io, udp::socket& socket, std
   return done->second;
 }
 
+Result<peer::Endpoint> ToPeerEndpoint(const udp::endpoint& endpoint) {
+  if (!endpoint.address().is_v4()) {
+    return Fail(Describe(endpoint) + ": only an IPv4 socket's owner can be checked");
+  }
+  return peer::Endpoint{endpoint.address().to_v4().to_uint(), endpoint.port()};
+}
+
+// Whether the socket that takes this connected socket's datagrams is the plugin's.
+Status CheckPeer(const PluginOwnerCheck& plugin, const udp::socket& socket) {
+  error_code ec;
+  const udp::endpoint local = socket.local_endpoint(ec);
+  if (ec) return Fail(SocketError("check the plugin", ec));
+  const udp::endpoint remote = socket.remote_endpoint(ec);
+  if (ec) return Fail(SocketError("check the plugin", ec));
+  Result<peer::Endpoint> tray = ToPeerEndpoint(local);
+  if (!tray) return Fail(tray.error());
+  Result<peer::Endpoint> server = ToPeerEndpoint(remote);
+  if (!server) return Fail(server.error());
+  return plugin.Check(*server, *tray);
+}
+
 // Connects, sends the request and waits for the raw answer.
 Result<std::string> Exchange(const std::string& address, const std::string& request,
-                             std::chrono::milliseconds replyWait) {
+                             const PluginOwnerCheck& plugin, std::chrono::milliseconds replyWait) {
   asio::io_context io;
   Result<udp::endpoint> remote = Resolve(io, address);
   if (!remote) return Fail(remote.error());
@@ -77,11 +98,15 @@ Result<std::string> Exchange(const std::string& address, const std::string& requ
   if (socket.connect(*remote, ec); ec) return Fail(SocketError("dial udp " + address, ec));
   socket.set_option(asio::socket_base::receive_buffer_size(static_cast<int>(kMaxDatagram)), ec);
   if (ec) return Fail(SocketError("set receive buffer", ec));
+  // The request carries the user's name and events: it goes to the plugin or nowhere.
+  if (Status ours = CheckPeer(plugin, socket); !ours) return Fail(ours.error());
   socket.send(asio::buffer(request), 0, ec);
   if (ec) return Fail(SocketError("write udp " + address, ec));
   std::string answer(kMaxDatagram, '\0');
   Result<std::size_t> size = ReceiveWithin(io, socket, answer, replyWait);
   if (!size) return Fail(size.error());
+  // The port may have changed hands while the answer was awaited.
+  if (Status still = CheckPeer(plugin, socket); !still) return Fail(still.error());
   answer.resize(*size);
   return answer;
 }
@@ -99,9 +124,10 @@ bool IsTimeout(const Error& error) {
 
 Result<model::UIMessage> udpSend(const std::string& address, const std::string& command,
                                  const std::vector<model::UIEvent>& outEvents,
-                                 const log::LogPtr& log, std::chrono::milliseconds replyWait) {
+                                 const PluginOwnerCheck& plugin, const log::LogPtr& log,
+                                 std::chrono::milliseconds replyWait) {
   const std::string body = outEvents.empty() ? "[]" : model::EncodeUIEvents(outEvents);
-  Result<std::string> answer = Exchange(address, command + "\n" + body, replyWait);
+  Result<std::string> answer = Exchange(address, command + "\n" + body, plugin, replyWait);
   if (!answer) return Fail(answer.error());
   if (answer->empty()) return Fail("zero length response");
   Result<std::string> text = unzipData(*answer);

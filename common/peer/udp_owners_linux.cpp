@@ -1,6 +1,6 @@
 // The owner of a UDP socket from the kernel's socket diagnostics: one exact
 // SOCK_DIAG_BY_FAMILY request over a NETLINK_SOCK_DIAG socket, kept open between requests
-// (every tray poll asks, and opening a socket cost as much as the question).
+// (every tray poll asks, and opening a socket cost as much as the question). Any user may ask.
 #include <arpa/inet.h>
 #include <errno.h>
 #include <linux/inet_diag.h>
@@ -13,11 +13,11 @@
 #include <mutex>
 #include <system_error>
 
+#include "common/peer/udp_owners.h"
 #include "common/system/system_error.h"
 #include "common/system/unique_fd.h"
-#include "plugin/uiserver/sender_identity.h"
 
-namespace tellora::plugin::uiserver {
+namespace tellora::peer {
 
 namespace {
 
@@ -34,10 +34,10 @@ using sys::UniqueFd;
 constexpr std::string_view kDiagnostics = "socket diagnostics:";
 
 // The kernel finds the socket the way it routes an arriving datagram: idiag_src is the
-// datagram's source and idiag_dst the receiving socket's own address. To find the sender we
-// ask for the socket that would receive our reply, so our endpoint goes first. This matches
-// connected and unconnected senders alike; the other way round it finds our own socket.
-DiagRequest ExactUdpLookup(const Endpoint& sender, const Endpoint& server, std::uint32_t sequence) {
+// datagram's source and idiag_dst the receiving socket's own address. So the peer goes
+// first. This matches connected and unconnected sockets alike, and sockets bound at any
+// address; the other way round it finds the peer's socket.
+DiagRequest ExactUdpLookup(const Endpoint& socket, const Endpoint& peer, std::uint32_t sequence) {
   DiagRequest request{};
   request.header.nlmsg_len = sizeof request;
   request.header.nlmsg_type = SOCK_DIAG_BY_FAMILY;
@@ -46,10 +46,10 @@ DiagRequest ExactUdpLookup(const Endpoint& sender, const Endpoint& server, std::
   request.body.sdiag_family = AF_INET;
   request.body.sdiag_protocol = IPPROTO_UDP;
   request.body.idiag_states = ~0U;
-  request.body.id.idiag_src[0] = htonl(server.address);
-  request.body.id.idiag_sport = htons(server.port);
-  request.body.id.idiag_dst[0] = htonl(sender.address);
-  request.body.id.idiag_dport = htons(sender.port);
+  request.body.id.idiag_src[0] = htonl(peer.address);
+  request.body.id.idiag_sport = htons(peer.port);
+  request.body.id.idiag_dst[0] = htonl(socket.address);
+  request.body.id.idiag_dport = htons(socket.port);
   request.body.id.idiag_cookie[0] = INET_DIAG_NOCOOKIE;
   request.body.id.idiag_cookie[1] = INET_DIAG_NOCOOKIE;
   return request;
@@ -65,15 +65,15 @@ Result<UniqueFd> OpenDiagSocket() {
   return fd;
 }
 
-// The uid in the kernel's answer, after making sure it describes a socket bound at `sender`.
-Result<uid_t> OwnerFromAnswer(const char* answer, std::size_t size, const Endpoint& sender) {
+// The uid in the kernel's answer, after making sure it describes a socket bound at `socket`.
+Result<uid_t> OwnerFromAnswer(const char* answer, std::size_t size, const Endpoint& socket) {
   const auto* header = reinterpret_cast<const nlmsghdr*>(answer);
   if (size < sizeof(nlmsghdr) || header->nlmsg_len < sizeof(nlmsghdr) || header->nlmsg_len > size) {
     return Fail("socket diagnostics: short answer");
   }
   if (header->nlmsg_type == NLMSG_ERROR) {
     const auto* error = static_cast<const nlmsgerr*>(NLMSG_DATA(header));
-    if (error->error == -ENOENT) return Fail("no UDP socket at " + ToString(sender));
+    if (error->error == -ENOENT) return Fail("no UDP socket at " + ToString(socket));
     return Fail(sys::SystemError(kDiagnostics, "answer", -error->error));
   }
   if (header->nlmsg_type != SOCK_DIAG_BY_FAMILY ||
@@ -81,15 +81,15 @@ Result<uid_t> OwnerFromAnswer(const char* answer, std::size_t size, const Endpoi
     return Fail("socket diagnostics: unexpected answer");
   }
   const auto* found = static_cast<const inet_diag_msg*>(NLMSG_DATA(header));
-  if (ntohs(found->id.idiag_sport) != sender.port) {
+  if (ntohs(found->id.idiag_sport) != socket.port) {
     return Fail("socket diagnostics: answer names another socket");
   }
   return static_cast<uid_t>(found->idiag_uid);
 }
 
-class NetlinkSenderIdentity final : public SenderIdentity {
+class NetlinkUdpOwners final : public UdpOwners {
  public:
-  Result<uid_t> OwnerOf(const Endpoint& source, const Endpoint& local) override {
+  Result<uid_t> OwnerOf(const Endpoint& socket, const Endpoint& peer) override {
     std::lock_guard lock(mutex_);
     if (!socket_.Valid()) {
       auto opened = OpenDiagSocket();
@@ -97,7 +97,7 @@ class NetlinkSenderIdentity final : public SenderIdentity {
       socket_ = std::move(*opened);
     }
     const std::uint32_t sequence = ++sequence_;
-    const DiagRequest request = ExactUdpLookup(source, local, sequence);
+    const DiagRequest request = ExactUdpLookup(socket, peer, sequence);
     sockaddr_nl kernel{};
     kernel.nl_family = AF_NETLINK;
     if (::sendto(socket_.Get(), &request, sizeof request, 0, reinterpret_cast<sockaddr*>(&kernel),
@@ -114,10 +114,11 @@ class NetlinkSenderIdentity final : public SenderIdentity {
           reinterpret_cast<const nlmsghdr*>(answer)->nlmsg_seq != sequence) {
         continue;
       }
-      return OwnerFromAnswer(answer, static_cast<std::size_t>(got), source);
+      return OwnerFromAnswer(answer, static_cast<std::size_t>(got), socket);
     }
   }
 
+ private:
   // A socket that failed is opened afresh for the next question.
   Error Broken(std::string_view what, int error) {
     socket_.Reset();
@@ -131,8 +132,6 @@ class NetlinkSenderIdentity final : public SenderIdentity {
 
 }  // namespace
 
-std::shared_ptr<SenderIdentity> SystemSenderIdentity() {
-  return std::make_shared<NetlinkSenderIdentity>();
-}
+std::shared_ptr<UdpOwners> SystemUdpOwners() { return std::make_shared<NetlinkUdpOwners>(); }
 
-}  // namespace tellora::plugin::uiserver
+}  // namespace tellora::peer
