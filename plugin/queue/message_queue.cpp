@@ -30,6 +30,18 @@ const std::string* Entry(const std::map<std::string, std::string>& parameters,
   return found == parameters.end() ? nullptr : &found->second;
 }
 
+// The stored event as `userName` is given it: with that user's own reply and none of the
+// others'. A reply may be free text, and whether others replied is no one else's business.
+model::UIEvent CopyFor(const model::UIEvent& stored, const std::string& userName) {
+  model::UIEvent copy{stored.Name, stored.Date, stored.IsNew, std::nullopt, stored.Parameters};
+  if (stored.Replies) {
+    if (const auto own = stored.Replies->find(userName); own != stored.Replies->end()) {
+      copy.Replies = model::TextMap{*own};
+    }
+  }
+  return copy;
+}
+
 const date::time_zone* ZoneOrSystem(const date::time_zone* given, log::Log& logger) {
   if (given != nullptr) return given;
   auto zone = sys::LocalZone();
@@ -94,7 +106,7 @@ std::vector<model::UIEvent> MessageQueue::DeQueue(const std::string& userName) {
   std::vector<model::UIEvent> events;
   events.reserve(keys.size());
   for (auto key : keys) {
-    events.push_back(state_.MessageMap.at(key).Event);
+    events.push_back(CopyFor(state_.MessageMap.at(key).Event, userName));
     events.back().IsNew = true;
   }
   return events;
@@ -122,7 +134,7 @@ std::vector<model::UIEvent> MessageQueue::BuildMessageList(const std::string& us
         changedSinceWrite_ = true;
       }
     }
-    events.push_back(stored.Event);
+    events.push_back(CopyFor(stored.Event, userName));
     events.back().IsNew = key > previous;
   }
   return events;
