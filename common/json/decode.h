@@ -3,8 +3,12 @@
 //  - with Decode only the first JSON value of a text counts and whatever follows
 //    it is ignored; DecodeWhole, for inputs from other programs, refuses
 //    anything but white space after the value;
-//  - object keys match record fields regardless of letter case (an exact-case
-//    key wins when several fit); unknown keys are ignored;
+//  - object keys match record fields regardless of letter case, folded as Go's
+//    encoding/json folds them; unknown keys are ignored;
+//  - an object giving a key twice, or two keys that match the same field, is
+//    an error ("duplicate key ..."): readers that keep the first or the last of
+//    them would read different values. Keys of a map differ by their bytes;
+//    letter case counts there, as it does for Go's maps;
 //  - a missing key or a null leaves the field as it is (a null empties a list
 //    or a map);
 //  - a value of the wrong JSON type is an error that names the field path and
@@ -38,7 +42,8 @@ using Json = nlohmann::json;
 // Deeper nesting is refused as malformed: none of our records comes near it.
 inline constexpr int kMaxDepth = 64;
 
-// The first JSON value of `text`; malformed JSON is an error.
+// The first JSON value of `text`; malformed JSON is an error, and so is an object giving a
+// key twice.
 Result<Json> ParseFirstValue(std::string_view text);
 
 // The whole of `text` as one JSON value: white space may follow it, nothing else.
@@ -83,8 +88,11 @@ class Decoder {
   template <class T>
   Decoder& Field(std::string_view key, T& field) {
     if (error_) return *this;
-    if (const Json* value = Find(key)) {
-      auto decoded = DecodeValue(*value, field, ChildPath(key));
+    const Result<const Json*> value = Find(key);
+    if (!value) {
+      error_ = value.error();
+    } else if (*value != nullptr) {
+      auto decoded = DecodeValue(**value, field, ChildPath(key));
       if (!decoded) error_ = decoded.error();
     }
     return *this;
@@ -94,7 +102,8 @@ class Decoder {
   Status Done() const;
 
  private:
-  const Json* Find(std::string_view key) const;
+  // The value of the one key matching `key`, null without one.
+  Result<const Json*> Find(std::string_view key) const;
   std::string ChildPath(std::string_view key) const;
 
   const Json& object_;

@@ -107,7 +107,19 @@ INSTANTIATE_TEST_SUITE_P(
                o.In.Name = "z";
                o.Count = 2;
              }},
-        Case{"ExactCaseWins", R"({"Count":1,"count":2,"COUNT":3})", [](Outer& o) { o.Count = 2; }},
+        // U+017F (long s) folds to "s", as in Go's reader.
+        Case{"KeysFoldLikeGos", R"({"\u017fmall":4,"tag\u017f":["k"]})",
+             [](Outer& o) {
+               o.Small = 4;
+               o.Tags = {"k"};
+             }},
+        Case{"KeysEqualIgnoringCaseInAMapAreTwoEntries", R"({"labels":{"b":"2","B":"3"}})",
+             [](Outer& o) {
+               o.Labels["b"] = "2";
+               o.Labels["B"] = "3";
+             }},
+        Case{"UnknownKeysEqualIgnoringCaseAreIgnored", R"({"other":1,"OTHER":2,"count":3})",
+             [](Outer& o) { o.Count = 3; }},
         Case{"UnknownKeysIgnored", R"({"other":{"x":[1]},"count":3})",
              [](Outer& o) { o.Count = 3; }},
         Case{"NestedRecordMergesIntoTheField", R"({"in":{"on":false}})",
@@ -174,9 +186,35 @@ INSTANTIATE_TEST_SUITE_P(
         ErrorCase{"TopLevelArray", "[1]", "cannot decode array into value of type record"},
         ErrorCase{"OwnConversionThrows", R"({"strict":1})",
                   "cannot decode number into field strict: type must be string, but is number"},
+        // Readers that keep the first or the last of such keys would read different records.
+        ErrorCase{"KeysEqualIgnoringCase", R"({"Count":1,"count":2})",
+                  R"(duplicate key "count" for field count: also given as "Count")"},
+        ErrorCase{"KeysEqualIgnoringCaseInANestedRecord",
+                  R"({"items":[{},{"name":"a","NAME":"b"}]})",
+                  R"(duplicate key "name" for field items.name: also given as "NAME")"},
+        ErrorCase{"KeysThatFoldAlike", R"({"small":1,"\u017fmall":2})",
+                  "duplicate key \"\u017fmall\" for field small: also given as \"small\""},
+        ErrorCase{"KeyGivenTwice", R"({"count":1,"count":2})", R"(duplicate key "count")"},
+        ErrorCase{"KeyGivenTwiceInAMap", R"({"labels":{"a":"1","b":"2","a":"3"}})",
+                  R"(duplicate key "a")"},
+        ErrorCase{"UnknownKeyGivenTwice", R"({"other":[{"x":1,"x":1}]})", R"(duplicate key "x")"},
         ErrorCase{"FirstErrorWins", R"({"in":{"name":1},"count":"x"})",
                   "cannot decode number into field in.name of type text"}),
     [](const testing::TestParamInfo<ErrorCase>& test) { return test.param.name; });
+
+struct Kinded {
+  std::string Kind;
+};
+void DecodeFields(Decoder& d, Kinded& k) { d.Field("kind", k.Kind); }
+
+TEST(Decode, TheKelvinSignFoldsToK) {
+  Kinded got;
+  ASSERT_TRUE(Decode(R"({"\u212aind":"x"})", got));
+  EXPECT_EQ(got.Kind, "x");
+  EXPECT_FALSE(Decode(R"({"kind":"a","\u212aIND":"b"})", got));
+  EXPECT_TRUE(Decode(R"({"kind":"a","\u212aindly":"b"})", got));
+  EXPECT_EQ(got.Kind, "a");
+}
 
 TEST(ParseFirstValue, MalformedOrMissingJsonIsAnError) {
   for (std::string text : {"", "   ", R"({"count":)", "{'a':1}", "nope"}) {

@@ -81,6 +81,27 @@ TEST(UIEvent, MalformedTextsAreErrors) {
   EXPECT_NE(bad.error().Text().find("Date"), std::string::npos) << bad.error().Text();
 }
 
+// Readers that keep the first or the last of keys that name the same field would read
+// different events.
+TEST(UIEvent, KeysNamingAFieldTwiceAreErrors) {
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {R"([{"NAME":"Other","name":"MessageRC"}])",
+       R"(cannot decode object into value: duplicate key "name" for field Name: also given as )"
+       R"("NAME")"},
+      {R"([{"Name":"Other","Name":"MessageRC"}])", R"(duplicate key "Name")"},
+      {R"([{"Name":"x","Parameters":{"UserName":"a","UserName":"b"}}])",
+       R"(duplicate key "UserName")"},
+      {R"([{"Name":"x","Replies":{},"replies":{"a":"b"}}])",
+       R"(cannot decode object into value: duplicate key "replies" for field Replies: also )"
+       R"(given as "Replies")"},
+  };
+  for (const auto& [text, error] : cases) {
+    const auto events = ParseUIEvents(text);
+    ASSERT_FALSE(events) << text;
+    EXPECT_EQ(events.error().Text(), error) << text;
+  }
+}
+
 TEST(UIEvent, PrintsAbsentMapsAsEmptyMaps) {
   UIEvent event{"message", 1, false, std::nullopt, TextMap{{"a", "b"}}};
   EXPECT_EQ(fmt::Sprintf("%+v", event),

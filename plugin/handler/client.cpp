@@ -39,23 +39,25 @@ void TelloraServer::refreshTrayConfig() {
 }
 
 // Reply codes are recorded, and saved once for the whole batch, before the batch leaves, so an
-// absent agent costs only the forwarding, never the codes.
+// absent agent costs only the forwarding, never the codes. The agent gets the events as read
+// here, encoded anew, so that it reads what was recorded; a batch that can't be read is not
+// forwarded.
 void TelloraServer::forwardTrayEvents(const std::string& batch) {
   auto events = model::ParseUIEvents(batch);
   if (!events) {
     Logger->Error(app::TransactionID(), "UIEvent json.Unmarshal", "%s", events.error().Text());
-  } else {
-    Logger->Info(app::TransactionID(), "messages %+v", *events);
-    bool registered = false;
-    for (const auto& event : *events) {
-      if (event.Name != "MessageRC") continue;
-      MessageQueue->RegisterMessageReturnCode(event.Parameters.value_or(model::TextMap{}), *Logger,
-                                              queue::SaveBy::kCaller);
-      registered = true;
-    }
-    if (registered) MessageQueue->Save();
+    return;
   }
-  sendRequestToAgent(batch, {});
+  Logger->Info(app::TransactionID(), "messages %+v", *events);
+  bool registered = false;
+  for (const auto& event : *events) {
+    if (event.Name != "MessageRC") continue;
+    MessageQueue->RegisterMessageReturnCode(event.Parameters.value_or(model::TextMap{}), *Logger,
+                                            queue::SaveBy::kCaller);
+    registered = true;
+  }
+  if (registered) MessageQueue->Save();
+  sendRequestToAgent(model::EncodeUIEvents(*events), {});
 }
 
 void TelloraServer::sendRequestToAgent(const std::string& body,

@@ -122,7 +122,8 @@ class Client : public ::testing::Test {
   std::unique_ptr<TelloraServer> server_;
 };
 
-TEST_F(Client, RecordsReplyCodesAndForwardsTheBatchUnchanged) {
+// The agent gets the events as read and recorded here, in our own encoding.
+TEST_F(Client, RecordsReplyCodesAndForwardsThemAsRecorded) {
   Enqueue("m1");
   Enqueue("m2");
   FakeAgent agent(server_->PluginToAgentPipe);
@@ -132,13 +133,16 @@ TEST_F(Client, RecordsReplyCodesAndForwardsTheBatchUnchanged) {
       R"({"Name":"Task","Date":0,"IsNew":false,"Replies":null,"Parameters":{"cmd":"x"}},)"
       R"({"Name":"MessageRC","Date":0,"IsNew":false,"Replies":null,)"
       R"("Parameters":{"MessageId":"m2","RC":"_READ_","UserName":"bob"}}])";
-  server_->UIInMessageChan->Send(batch);
+  const std::string sameEventsOtherwiseWritten =
+      R"([ {"name":"MessageRC", "Extra":1, "Parameters":{"UserName":"alice","RC":"Yes",)"
+      R"("MessageId":"m1"}},  {"Name":"Task","Parameters":{"cmd":"x"}},)"
+      R"({"Name":"MessageRC","Date":0,"Replies":null,)"
+      R"("Parameters":{"MessageId":"m2","RC":"_READ_","UserName":"bob"}} ])";
+  server_->UIInMessageChan->Send(sameEventsOtherwiseWritten);
   RunClientOverQueuedWork();
 
-  auto events = queue_->BuildMessageList("carol");
-  ASSERT_EQ(events.size(), 2u);
-  EXPECT_EQ(events[0].Replies, (model::TextMap{{"alice", "Yes"}}));
-  EXPECT_EQ(events[1].Replies, (model::TextMap{{"bob", "_READ_"}}));
+  EXPECT_EQ(queue_->BuildMessageList("alice").at(0).Replies, (model::TextMap{{"alice", "Yes"}}));
+  EXPECT_EQ(queue_->BuildMessageList("bob").at(1).Replies, (model::TextMap{{"bob", "_READ_"}}));
 
   auto requests = agent.Requests();
   ASSERT_EQ(requests.size(), 2u);  // the batch, then the empty one that closed the test
@@ -174,13 +178,23 @@ TEST_F(Client, ReplyCodesAreOnDiskBeforeTheirBatchLeaves) {
   }
 }
 
+// Nothing can be recorded of a batch that can't be read, so none of it goes on either.
+TEST_F(Client, AnUnreadableBatchIsNotForwarded) {
+  FakeAgent agent(server_->PluginToAgentPipe);
+  server_->UIInMessageChan->Send("not json at all");
+  server_->UIInMessageChan->Send(R"([{"NAME":"Other","name":"MessageRC"}])");
+  RunClientOverQueuedWork();
+  auto requests = agent.Requests();
+  ASSERT_EQ(requests.size(), 1u);
+  EXPECT_EQ(*requests[0].Body, "[]") << "only the empty batch that closed the test";
+}
+
 TEST_F(Client, AnAbsentAgentCostsTheBatchButNotTheReplyCodes) {
   Enqueue("m1");
   server_->UIInMessageChan->Send(
       R"([{"Name":"MessageRC","Parameters":{"MessageId":"m1","RC":"No","UserName":"dan"}}])");
-  server_->UIInMessageChan->Send("not json at all");  // still forwarded, nothing recorded
   RunClientOverQueuedWork();
-  auto events = queue_->BuildMessageList("carol");
+  auto events = queue_->BuildMessageList("dan");
   ASSERT_EQ(events.size(), 1u);
   EXPECT_EQ(events[0].Replies, (model::TextMap{{"dan", "No"}}));
 }

@@ -61,8 +61,8 @@ struct TelloraServer {
   Status sendUICfgReloadEvent();
 
   // The agent-bound client: drains the reload and tray-inbound queues until
-  // `stop` is requested, recording reply codes and forwarding every batch of
-  // tray events to the agent.
+  // `stop` is requested, recording reply codes and forwarding every readable
+  // batch of tray events to the agent, as read.
   void startClient(std::stop_token stop);
   // One request to the agent on a new connection; the body is dropped when
   // the agent can't be reached.

@@ -30,6 +30,15 @@ const std::string* Entry(const std::map<std::string, std::string>& parameters,
   return found == parameters.end() ? nullptr : &found->second;
 }
 
+// The replies to `event` that `userName` is given: that user's own, if any. A reply may be
+// free text, and whether others replied is no one else's business.
+std::optional<model::TextMap> OwnReply(const model::UIEvent& event, const std::string& userName) {
+  if (!event.Replies) return std::nullopt;
+  const auto own = event.Replies->find(userName);
+  if (own == event.Replies->end()) return std::nullopt;
+  return model::TextMap{*own};
+}
+
 const date::time_zone* ZoneOrSystem(const date::time_zone* given, log::Log& logger) {
   if (given != nullptr) return given;
   auto zone = sys::LocalZone();
@@ -94,8 +103,9 @@ std::vector<model::UIEvent> MessageQueue::DeQueue(const std::string& userName) {
   std::vector<model::UIEvent> events;
   events.reserve(keys.size());
   for (auto key : keys) {
-    events.push_back(state_.MessageMap.at(key).Event);
-    events.back().IsNew = true;
+    const model::UIEvent& stored = state_.MessageMap.at(key).Event;
+    events.emplace_back(stored.Name, stored.Date, true, OwnReply(stored, userName),
+                        stored.Parameters);
   }
   return events;
 }
@@ -122,8 +132,8 @@ std::vector<model::UIEvent> MessageQueue::BuildMessageList(const std::string& us
         changedSinceWrite_ = true;
       }
     }
-    events.push_back(stored.Event);
-    events.back().IsNew = key > previous;
+    events.emplace_back(stored.Event.Name, stored.Event.Date, key > previous,
+                        OwnReply(stored.Event, userName), stored.Event.Parameters);
   }
   return events;
 }

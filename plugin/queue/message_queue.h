@@ -8,7 +8,8 @@
 //
 // Thread-safety: every operation may be called from any thread. One mutex, mutex_, guards
 // state_ and every write of the file, and is held for each whole operation, its saves
-// included. Events handed out are copies.
+// included. Events handed out are copies, each carrying only the reply of the user it is
+// handed to.
 #pragma once
 
 #include <chrono>

@@ -237,13 +237,13 @@ TEST_F(QueueWithFile, ValidToAndReplyCodesSurviveARestart) {
     queue->BuildMessageList("alice");  // saves, then records ValidTo
     EXPECT_EQ(ReadText(file_).find("\"ValidTo\": \""), std::string::npos);
     TestLog caller;
-    queue->RegisterMessageReturnCode({{"MessageId", "m1"}, {"RC", "Yes"}, {"UserName", "alice"}},
+    queue->RegisterMessageReturnCode({{"MessageId", "m1"}, {"RC", "Yes"}, {"UserName", "bob"}},
                                      *caller.log);
   }
   auto events = Make()->DeQueue("bob");
   ASSERT_EQ(events.size(), 1u);
   EXPECT_EQ(events[0].Parameters->at("ValidTo"), std::to_string(kStart + 7200));
-  EXPECT_EQ(events[0].Replies, (model::TextMap{{"alice", "Yes"}}));
+  EXPECT_EQ(events[0].Replies, (model::TextMap{{"bob", "Yes"}}));
 }
 
 // A poll that changes nothing must not rewrite the file: every write replaces the file (a

@@ -212,9 +212,14 @@ TEST_F(Queue, ReplyCodesReplacePerUserAndSitSideBySide) {
   queue->RegisterMessageReturnCode({{"MessageId", "future"}, {"RC", "Yes"}, {"UserName", "alice"}},
                                    *caller.log);
 
-  auto events = queue->BuildMessageList("alice");
-  ASSERT_EQ(events.size(), 1u);
-  EXPECT_EQ(events[0].Replies, (model::TextMap{{"alice", "No"}, {"bob", "_READ_"}}));
+  // Stored side by side; each user is handed only their own.
+  const auto replies = [&](const std::vector<model::UIEvent>& events) {
+    EXPECT_EQ(events.size(), 1u);
+    return events.empty() ? std::nullopt : events[0].Replies;
+  };
+  EXPECT_EQ(replies(queue->BuildMessageList("alice")), (model::TextMap{{"alice", "No"}}));
+  EXPECT_EQ(replies(queue->DeQueue("bob")), (model::TextMap{{"bob", "_READ_"}}));
+  EXPECT_EQ(replies(queue->BuildMessageList("bob")), (model::TextMap{{"bob", "_READ_"}}));
   EXPECT_TRUE(caller.writer->HasExact(log::kInfo, "RegisterMessageReturnCode messageID m1"));
   EXPECT_TRUE(caller.writer->HasExact(
       log::kInfo, "RegisterMessage messageID: m1 with RC: No and userName: alice"));
@@ -222,6 +227,38 @@ TEST_F(Queue, ReplyCodesReplacePerUserAndSitSideBySide) {
       caller.writer->HasExact(log::kError, "RegisterMessageReturnCode message future not found"));
   // The caller's logger, not the queue's.
   EXPECT_EQ(log_.writer->CountStarting(log::kInfo, "RegisterMessage"), 0);
+}
+
+// A reply may be free text: no user is handed another's, nor learns that there is one.
+TEST_F(Queue, EachUserIsHandedOnlyTheirOwnReply) {
+  auto queue = Make();
+  Put(*queue, "m1");
+  Put(*queue, "m2");
+  TestLog caller;
+  for (const auto& [user, rc] : {std::pair{"alice", "my own words"}, std::pair{"bob", "Yes"}}) {
+    queue->RegisterMessageReturnCode({{"MessageId", "m1"}, {"RC", rc}, {"UserName", user}},
+                                     *caller.log);
+  }
+  queue->RegisterMessageReturnCode({{"MessageId", "m2"}, {"RC", "No"}, {"UserName", "bob"}},
+                                   *caller.log);
+  const struct {
+    std::string user;
+    std::optional<model::TextMap> m1, m2;
+  } cases[] = {
+      {"alice", model::TextMap{{"alice", "my own words"}}, std::nullopt},
+      {"bob", model::TextMap{{"bob", "Yes"}}, model::TextMap{{"bob", "No"}}},
+      {"carol", std::nullopt, std::nullopt},
+      {"", std::nullopt, std::nullopt},
+      {"Alice", std::nullopt, std::nullopt},
+  };
+  for (const auto& c : cases) {
+    // A dequeue first: the listing moves the mark past both.
+    for (const auto& events : {queue->DeQueue(c.user), queue->BuildMessageList(c.user)}) {
+      ASSERT_EQ(events.size(), 2u) << c.user;
+      EXPECT_EQ(events[0].Replies, c.m1) << c.user;
+      EXPECT_EQ(events[1].Replies, c.m2) << c.user;
+    }
+  }
 }
 
 TEST_F(Queue, ReplyCodesWithMissingFieldsAreLoggedAndIgnored) {

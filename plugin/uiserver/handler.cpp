@@ -11,7 +11,7 @@ namespace {
 
 // Blocks while the channel is full: the consumer's pace sets ours.
 void handOver(const Services& services, const Request& request) {
-  HandOver selected = SelectForHandOver(request.body, request.events, request.userName);
+  HandOver selected = SelectForHandOver(request.events, request.userName);
   for (const auto& named : selected.droppedNames) {
     services.log->Error(app::TransactionID(), kSenderCheckCode,
                         "dropped a MessageRC event for user %q from a request of user %q", named,

@@ -77,14 +77,48 @@ class Handle : public ::testing::Test {
   const Endpoint tray{kLoopbackAddress, 50000};
 };
 
-TEST_F(Handle, HandsOnTheBodyAsReceivedBeforeReplying) {
-  const std::string body = "[ " + ReplyCode("alice") + ",\n  " + kTicket + " ]";
+// The consumer gets the events as checked, in our own encoding: what the datagram held
+// besides them (other spacing, unknown keys, keys in other letter case) stays here.
+TEST_F(Handle, HandsOnTheCheckedEventsReencodedBeforeReplying) {
+  const std::string body = R"([ {"name":"MessageRC", "Extra":[1], "PARAMETERS":)"
+                           R"({"UserName":"alice","RC":"Yes","MessageId":"m1"}},)"
+                           "\n  " +
+                           kTicket + " ]";
   std::vector<std::string> handedOnAtReply;
   socket.onWrite = [&] { handedOnAtReply = HandedOn(); };
   Send("/eventList/alice\n" + body);
-  EXPECT_EQ(handedOnAtReply, std::vector<std::string>{body});
+  EXPECT_EQ(handedOnAtReply,
+            std::vector<std::string>{"[" + ReplyCode("alice") + "," + kTicket + "]"});
   EXPECT_EQ(TakeReply(), R"({"Events":null,"EndpointID":"","HelpDeskChatAuth":""})");
   EXPECT_EQ(log.writer->Size(), 0) << log.writer->All();
+}
+
+// Keys that a reader matching them without regard to letter case could take either of, or a
+// key given twice, would let the consumer read another event than the one checked here: such
+// a datagram is ignored whole.
+TEST_F(Handle, AnEventWithAmbiguousKeysIsIgnoredWhole) {
+  const std::string params = R"("Parameters":{"MessageId":"m1","RC":"Yes","UserName":"alice"})";
+  const std::string foreign = R"({"MessageId":"m1","RC":"Yes","UserName":"bob"})";
+  const std::vector<std::string> bodies = {
+      R"([{"NAME":"Other","name":"MessageRC",)" + params + "}]",
+      R"([{"Name":"Other","Name":"MessageRC",)" + params + "}]",
+      R"([{"Name":"MessageRC",)" + params + R"(,"parameters":)" + foreign + "}]",
+      // U+017F LATIN SMALL LETTER LONG S folds to "s", as Go's encoding/json folds it.
+      R"([{"Name":"MessageRC",)" + params + R"(,"Parameter\u017f":)" + foreign + "}]",
+      R"([{"Name":"MessageRC","Parameters":{"MessageId":"m1","RC":"Yes","UserName":"alice",)"
+      R"("UserName":"bob"}}])",
+      "[" + kTicket + R"(,{"Name":"Task","Date":1,"date":2}])",
+  };
+  Enqueue("hello");
+  for (const auto& body : bodies) {
+    Send("/eventList/alice\n" + body);
+    EXPECT_TRUE(HandedOn().empty()) << body;
+    EXPECT_TRUE(socket.sent.empty()) << body;
+    socket.sent.clear();
+  }
+  EXPECT_TRUE(senders->asked.empty());
+  EXPECT_EQ(log.writer->Size(), 0) << log.writer->All();
+  EXPECT_EQ(queue->DeQueue("alice").size(), 1U) << "alice's mark moved";
 }
 
 TEST_F(Handle, AnEmptyBatchHandsOnNothing) {
@@ -177,13 +211,13 @@ TEST_F(Handle, EveryChangeReachesTheNextReply) {
   Send("/eventList/alice\n[]");
   EXPECT_EQ(TakeReply(), unchanged);
 
-  queue->RegisterMessageReturnCode({{"MessageId", "m1"}, {"RC", "Yes"}, {"UserName", "bob"}},
+  queue->RegisterMessageReturnCode({{"MessageId", "m1"}, {"RC", "Yes"}, {"UserName", "alice"}},
                                    *log.log);
   Send("/eventList/alice\n[]");
   const auto answered = model::ParseUIMessage(TakeReply());
   ASSERT_TRUE(answered);
   ASSERT_EQ(answered->Events.size(), 1U);
-  EXPECT_EQ(answered->Events[0].Replies, (model::TextMap{{"bob", "Yes"}}));
+  EXPECT_EQ(answered->Events[0].Replies, (model::TextMap{{"alice", "Yes"}}));
 
   Enqueue("second");
   Send("/eventList/alice\n[]");
@@ -192,6 +226,37 @@ TEST_F(Handle, EveryChangeReachesTheNextReply) {
   ASSERT_EQ(grown->Events.size(), 2U);
   EXPECT_FALSE(grown->Events[0].IsNew);
   EXPECT_TRUE(grown->Events[1].IsNew);
+}
+
+// An answer may be free text. Each user's listing holds that user's own reply and nothing of
+// anyone else's, also when the replies built for several users are kept side by side.
+TEST_F(Handle, AListingHoldsOnlyTheRequestersOwnReply) {
+  senders = std::make_shared<FakeSenders>(0);  // root may ask in any user's name
+  Enqueue("hello");
+  const std::map<std::string, std::string> answers = {{"alice", "call me at 555-0100"},
+                                                      {"bob", "not on Fridays"}};
+  for (const auto& [user, rc] : answers) {
+    queue->RegisterMessageReturnCode({{"MessageId", "m1"}, {"RC", rc}, {"UserName", user}},
+                                     *log.log);
+  }
+  // A dequeue first, while it still hands out the message; then the listings, interleaved.
+  for (const std::string kind : {"events", "eventList"}) {
+    for (const std::string user : {"alice", "bob", "carol", "alice", "carol", "bob"}) {
+      Send("/" + kind + "/" + user + "\n[]");
+      const std::string text = TakeReply();
+      for (const auto& [other, answer] : answers) {
+        if (other == user) continue;
+        EXPECT_EQ(text.find(other), std::string::npos) << user << " got " << text;
+        EXPECT_EQ(text.find(answer), std::string::npos) << user << " got " << text;
+      }
+      const auto reply = model::ParseUIMessage(text);
+      ASSERT_TRUE(reply) << text;
+      const auto own = answers.find(user);
+      const std::optional<model::TextMap> expected =
+          own == answers.end() ? std::nullopt : std::optional(model::TextMap{*own});
+      for (const auto& event : reply->Events) EXPECT_EQ(event.Replies, expected) << text;
+    }
+  }
 }
 
 TEST_F(Handle, SecondDequeueGetsNoEvents) {

@@ -27,8 +27,7 @@ std::optional<std::string> NamedUser(const model::UIEvent& event) {
 
 }  // namespace
 
-HandOver SelectForHandOver(std::string_view body, const std::vector<model::UIEvent>& events,
-                           const std::string& userName) {
+HandOver SelectForHandOver(const std::vector<model::UIEvent>& events, const std::string& userName) {
   HandOver result;
   std::vector<model::UIEvent> kept;
   for (const auto& event : events) {
@@ -42,7 +41,7 @@ HandOver SelectForHandOver(std::string_view body, const std::vector<model::UIEve
     kept.push_back(event);
   }
   if (kept.empty()) return result;
-  result.batch = result.droppedNames.empty() ? std::string(body) : model::EncodeUIEvents(kept);
+  result.batch = model::EncodeUIEvents(kept);
   return result;
 }
 

@@ -26,10 +26,17 @@ struct HandOverCase {
 };
 
 TEST(SelectForHandOver, Table) {
-  // Spacing that a re-encoding would not keep, to tell the received bytes from our own.
-  const std::string spaced = "[ " + ReplyCode("MessageRC", "alice") + " ,\n " + kTicket + " ]";
+  // Spacing, a key in other letter case and an unknown key: what goes on is our own encoding.
+  const std::string otherwiseWritten =
+      R"([ {"name":"MessageRC", "Extra":[1], "Parameters":{"UserName":"alice","RC":"Yes",)"
+      R"("MessageId":"m1"}} ,)"
+      "\n " +
+      kTicket + " ]";
   const std::vector<HandOverCase> cases = {
-      {"own reply code and a ticket, as received", spaced, spaced, {}},
+      {"own reply code and a ticket, encoded anew",
+       otherwiseWritten,
+       "[" + ReplyCode("MessageRC", "alice") + "," + kTicket + "]",
+       {}},
       {"no reply code", "[" + kTicket + "]", "[" + kTicket + "]", {}},
       {"empty batch", "[]", std::nullopt, {}},
       {"foreign reply code dropped, the rest re-encoded",
@@ -57,7 +64,7 @@ TEST(SelectForHandOver, Table) {
     const std::string datagram = "/eventList/alice\n" + c.body;
     const auto request = ParseRequest(datagram);
     ASSERT_TRUE(request) << c.name;
-    const HandOver got = SelectForHandOver(request->body, request->events, "alice");
+    const HandOver got = SelectForHandOver(request->events, "alice");
     EXPECT_EQ(got.batch, c.batch) << c.name;
     EXPECT_EQ(got.droppedNames, c.dropped) << c.name;
   }
@@ -68,7 +75,7 @@ TEST(SelectForHandOver, EmptyUserNameMatchesOnlyAnEmptyUserName) {
   const std::string datagram = "/eventList/\n" + body;
   const auto request = ParseRequest(datagram);
   ASSERT_TRUE(request);
-  const HandOver got = SelectForHandOver(request->body, request->events, "");
+  const HandOver got = SelectForHandOver(request->events, "");
   EXPECT_EQ(got.batch, "[" + ReplyCode("MessageRC", "") + "]");
   EXPECT_EQ(got.droppedNames, std::vector<std::string>{""});
 }

@@ -132,9 +132,9 @@ TEST_F(Loopback, AFloodFromOneSocketLeavesTheOthersAnswered) {
 TEST_F(Loopback, IgnoresARequestLongerThanTheBuffer) {
   const std::string user = CurrentUserName();
   // Its first 10000 bytes would parse: only the length gives it away.
-  std::string overlong = "/eventList/" + user + "\n" + ReplyCode(user);
+  std::string overlong = "/eventList/" + user + "\n" + ReplyCode(user, "overlong");
   overlong.resize(kReceiveBufferBytes + 1, ' ');
-  const std::string probe = ReplyCode(user) + " ";
+  const std::string probe = ReplyCode(user, "probe");
   TrayClient tray;
   ASSERT_TRUE(tray.Send(overlong, server->Port()));
   ASSERT_TRUE(Ask(tray, "/eventList/" + user + "\n" + probe));

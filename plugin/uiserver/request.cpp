@@ -65,8 +65,7 @@ std::optional<Request> ParseRequest(std::string_view datagram) {
   }
   // A name that is not text can name no account, and it would travel on into log entries.
   if (!IsValidUtf8(request.userName)) return std::nullopt;
-  request.body = datagram.substr(lineEnd + 1);
-  auto events = model::ParseUIEvents(request.body);
+  auto events = model::ParseUIEvents(datagram.substr(lineEnd + 1));
   if (!events) return std::nullopt;
   request.events = std::move(*events);
   return request;

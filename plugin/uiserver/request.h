@@ -17,15 +17,13 @@ enum class RequestKind { kList, kDequeue };
 struct Request {
   RequestKind kind = RequestKind::kList;
   std::string userName;                // may be empty; always valid UTF-8
-  std::string_view body;               // the bytes after the first line feed, as received
-  std::vector<model::UIEvent> events;  // the body, parsed
+  std::vector<model::UIEvent> events;  // the bytes after the first line feed, parsed
 };
 
 // nullopt for a datagram the server ignores: no line feed, neither prefix (letter case
-// counts), a user name that is not valid UTF-8, or a body that is not an array of events.
-// `body` refers into `datagram`.
+// counts), a user name that is not valid UTF-8, or a body that is not an array of events
+// (json::Decode's rules: an object giving a key twice, or two keys naming one field, is none).
 std::optional<Request> ParseRequest(std::string_view datagram);
-std::optional<Request> ParseRequest(std::string&& datagram) = delete;  // `body` would dangle
 
 bool IsValidUtf8(std::string_view text);
 

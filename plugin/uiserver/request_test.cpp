@@ -47,6 +47,7 @@ TEST(ParseRequest, Table) {
       Ignored("array of texts", "/eventList/alice\n[\"a\"]"),
       Ignored("cut short body", "/eventList/alice\n[{\"Name\":\"x\""),
       Ignored("trailing text", "/eventList/alice\n[] []"),
+      Ignored("keys equal ignoring case", "/eventList/alice\n[{\"NAME\":\"x\",\"name\":\"y\"}]"),
       Ignored("user not UTF-8",
               "/eventList/\xff"
               "alice\n[]"),
@@ -60,7 +61,6 @@ TEST(ParseRequest, Table) {
     EXPECT_EQ(request->kind, c.kind) << c.name;
     EXPECT_EQ(request->userName, c.user) << c.name;
     EXPECT_EQ(request->events.size(), c.events) << c.name;
-    EXPECT_EQ(request->body, c.datagram.substr(c.datagram.find('\n') + 1)) << c.name;
   }
 }
 

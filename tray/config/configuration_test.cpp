@@ -60,10 +60,18 @@ TEST(DecodeConfiguration, KeysInAnyLetterCase) {
   EXPECT_EQ(got.Menu[0].Menu[0].Title, "inner");
 }
 
-TEST(DecodeConfiguration, ExactKeyWinsOverOtherCase) {
-  EXPECT_TRUE(MustDecode(R"({"qamode": false, "QAMode": true})").QAMode);
-  EXPECT_TRUE(MustDecode(R"({"QAMode": true, "qamode": false})").QAMode);
-  EXPECT_EQ(MustDecode(R"({"icontooltip": "low", "IconTooltip": "exact"})").IconTooltip, "exact");
+// Readers differ on which of two such keys counts (Go's takes the last), so neither does.
+TEST(DecodeConfiguration, KeysNamingOneFieldTwiceAreRefused) {
+  for (const std::string_view text :
+       {R"({"qamode": false, "QAMode": true})", R"({"QAMode": true, "qamode": false})"}) {
+    Configuration configuration;
+    const auto decoded = json::Decode(text, configuration);
+    ASSERT_FALSE(decoded) << text;
+    EXPECT_EQ(decoded.error().Text(),
+              R"(duplicate key "qamode" for field QAMode: also given as "QAMode")");
+  }
+  Configuration configuration;
+  EXPECT_FALSE(json::Decode(R"({"Menu": [{"Title": "a", "title": "b"}]})", configuration));
 }
 
 TEST(DecodeConfiguration, UnknownKeysAndTrailingTextIgnored) {
