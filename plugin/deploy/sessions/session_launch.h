@@ -4,9 +4,10 @@
 // the system's reaper), it leads a session of its own, its standard streams are
 // /dev/null, it inherits no descriptor, signal mask or signal disposition of the
 // caller, and its environment is built from the session alone. Nor does it keep the
-// caller's standing: it starts with the file mode mask 022, the system's default OOM score
-// adjustment (0) and a new, empty session keyring of the user's. The program path
-// is executed as given, never through a shell; its exit status is not awaited.
+// caller's standing: it starts with the file mode mask 022 and, launched by root, the
+// system's default OOM score adjustment (0) and a new, empty session keyring of the user's.
+// The program path is executed as given, never through a shell; its exit status is not
+// awaited.
 //
 // From the moment the new process gives up root it is the user's: the user may stop it
 // before it runs the program, and the user's home folder or the program's file system may
