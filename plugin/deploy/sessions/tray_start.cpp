@@ -39,7 +39,7 @@ bool runsProgram(const LaunchedProgram& process, uid_t uid, const std::string& e
   const std::string folder = "/proc/" + std::to_string(process.pid);
   Result<std::string> status = sys::ReadWholeFile(folder + "/status");
   const bool runs = status && RunsAs(*status, uid) && SameFile(folder + "/exe", exePath);
-  // Read again after the process's files: had it ended meanwhile, they could be another's.
+  // Asked again after reading its files: had it ended meanwhile, they could be another's.
   return runs && !HasEnded(process.handle);
 }
 
