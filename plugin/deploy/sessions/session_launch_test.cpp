@@ -292,7 +292,7 @@ TEST_F(RootLaunchTest, AProgramThatDoesNotRunInTimeIsEndedAndTheLaunchFails) {
   for (bool stoppedByTheUser : {false, true}) {
     SCOPED_TRACE(stoppedByTheUser ? "stopped by its user" : "held by the file system");
     HeldFile held(probe_);
-    ASSERT_TRUE(held.Held()) << "no lease on " << probe_ << ": " << std::strerror(errno);
+    if (!held.Held()) GTEST_SKIP() << "no file lease here: " << std::strerror(errno);
     auto launch = std::async(std::launch::async, [&] {
       return launchInSession(session, probe_, {(dir_ / "out" / "never").string()});
     });
