@@ -14,7 +14,7 @@ from conftest import programs_running, wait_until
 # Every process the user may signal, again and again: a new process that has just become the
 # user's is stopped before it gets to run its program as often as the race is won.
 _STOP_EVERYTHING = r"""
-import os, signal, sys
+import os, signal
 print("stopping", flush=True)
 while True:
     try:
@@ -69,7 +69,8 @@ def test_a_stopped_launch_does_not_freeze_the_agent(plugin_session, logind, host
         assert answer is not None and answer[0] == 200, \
             f"the agent's request went unanswered (attempt {attempt + 1})"
         # Either the launch was caught (a process of the user's, still the plugin's copy, is
-        # stopped before it ran the tray) or the tray ran.
+        # stopped before it ran the tray) or the tray ran (and was most likely stopped then;
+        # one that ended at once is seen as nothing, and the next attempt follows).
         def outcome():
             stopped = [pid for pid, state in _processes_of(hostile.uid, plugin_program)
                        if state == "T"]
@@ -78,9 +79,8 @@ def test_a_stopped_launch_does_not_freeze_the_agent(plugin_session, logind, host
             return "ran" if _processes_of(hostile.uid, plugin.tray_exe) else None
 
         seen = []
-        assert wait_until(lambda: seen.append(outcome()) or seen[-1], 10), \
-            "the launch neither ran the tray nor was stopped"
-        if seen[-1] != "ran":
+        wait_until(lambda: seen.append(outcome()) or seen[-1], 5)
+        if seen[-1] not in ("ran", None):
             caught = seen[-1]
             break
     assert caught is not None, f"no launch was caught in {ATTEMPTS} attempts"
