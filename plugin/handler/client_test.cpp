@@ -73,7 +73,8 @@ class Client : public ::testing::Test {
   Client() {
     auto config = std::make_shared<config::Config>();
     config->AgentPath.Data = "/data";
-    server_ = std::make_unique<TelloraServer>(TelloraServer{
+    // Made in place: the server owns a task that knows where it is.
+    server_.reset(new TelloraServer{
         .Cfg = config,
         .Logger = QuietLog(),
         .Flag = flag_,
@@ -218,6 +219,7 @@ TEST_F(Client, AReloadThatCreatesTheTrayConfigurationStartsAndRegistersTheTray) 
 
     server_->ReloadChan->Send(syncflag::Token{});
     RunClientOverQueuedWork();
+    server_->TrayLaunches.WaitUntilIdle();
 
     EXPECT_EQ(fake->starts, c.starts) << c.before << c.after;
     EXPECT_EQ(fake->autorunAdds, c.autorunAdds) << c.before << c.after;

@@ -93,7 +93,8 @@ bool TelloraServer::handleRequest(namedpipes::Connection& connection) {
     return false;
   }
 
-  startTelloraTray();
+  // A tray for a shutdown would be started only to be stopped again.
+  if (request.Path != Cfg->PluginPath.Shutdown) startTelloraTray();
   auto response = request.Route->Handle(request);
   if (!response) {
     Logger->Error(app::TransactionID(), "", "failed to handle request with error %v",

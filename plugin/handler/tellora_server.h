@@ -3,11 +3,13 @@
 // time, each carrying one request, routes the request by path to its
 // listener, writes the response, and ends after a shutdown request. Only
 // connections from root or the plugin's own user are served (agent_peer.h);
-// others are closed unread and logged as "AgentPeerCheck".
+// others are closed unread and logged as "AgentPeerCheck". Every routed
+// request but a shutdown also asks for the tray to be launched where it does
+// not run; launches run on a task of their own and never hold a request.
 //
 // Thread-safety: Process runs on the main task and owns the server; the
-// queues, the message queue, the flag and the wait group it shares with other
-// tasks are thread-safe themselves.
+// queues, the message queue, the flag, the wait group and the launch task it
+// shares with other tasks are thread-safe themselves.
 #pragma once
 
 #include <cstdint>
@@ -24,6 +26,7 @@
 #include "plugin/config/agent_core.h"
 #include "plugin/config/config.h"
 #include "plugin/deploy/deployment.h"
+#include "plugin/handler/tray_launch_task.h"
 #include "plugin/queue/message_queue.h"
 #include "plugin/syncflag/flag.h"
 #include "plugin/syncflag/wait_group.h"
@@ -44,6 +47,9 @@ struct TelloraServer {
   std::shared_ptr<deploy::Deployment> Deployment;  // the tray's deployment on this computer
   std::optional<config::AgentCoreConfig> AgentCoreConfig;
   std::uint16_t UIServerPort = uiserver::kPort;  // where the trays poll; 0 picks a free port
+  // Launches the tray off the request path; the last member, so that it stops before what
+  // it uses goes.
+  TrayLaunchTask TrayLaunches{[this] { launchTrayNow(); }};
 
   // Serves until a shutdown request has been answered and every long-running
   // task has ended; returns the exit status of the process.
@@ -55,7 +61,7 @@ struct TelloraServer {
   void installTelloraTrayWithFunc(bool forceStart,
                                   const std::function<Result<deploy::InstallResult>()>& install,
                                   const std::function<void()>& start);
-  // Launches the tray in the sessions of the logged-in users.
+  // Asks for the tray to be launched in the sessions of the logged-in users; returns at once.
   void startTelloraTray();
   // Queues a "refreshConfig" event for the trays.
   Status sendUICfgReloadEvent();
@@ -69,6 +75,8 @@ struct TelloraServer {
   void sendRequestToAgent(const std::string& body, const std::vector<std::string>& headers);
 
  private:
+  // Launches the tray on the launch task, logging what failed.
+  void launchTrayNow();
   int processLoop(namedpipes::Listener& listener);
   // True when the request was a shutdown and the process is to end.
   bool handleRequest(namedpipes::Connection& connection);

@@ -5,8 +5,11 @@
 #include <sys/stat.h>
 #include <sys/un.h>
 
+#include <atomic>
 #include <filesystem>
+#include <functional>
 #include <future>
+#include <thread>
 
 #include "common/testing/as_user.h"
 #include "common/testing/testing.h"
@@ -95,7 +98,9 @@ TEST_F(Server, StartUpCheckFollowsTheTrayConfigurationFile) {
     auto fake = std::make_shared<FakeDeployment>();
     fake->configExists = c.before;
     fake->configAfterCreate = c.after;
-    MakeServer(fake).CheckTelloraTray();
+    TelloraServer server = MakeServer(fake);
+    server.CheckTelloraTray();
+    server.TrayLaunches.WaitUntilIdle();
     EXPECT_EQ(fake->starts, c.starts) << c.before << c.after;
     EXPECT_EQ(fake->autorunRemovals, c.autorunRemovals) << c.before << c.after;
     EXPECT_EQ(RefreshEvents(), 1);
@@ -143,6 +148,7 @@ TEST_F(Server, AnswersTheAgentUntilAShutdown) {
   EXPECT_EQ(Exchange(socket, SendMessageRequest("m1")),
             "HTTP/1.1 200 OK\r\nConnection: close\r\nContent-Type: text/json\r\n"
             "X-Request-Id: r1\r\n\r\nSENT");
+  server.TrayLaunches.WaitUntilIdle();
   EXPECT_EQ(fake->starts, 1) << "every routed request makes sure the tray runs";
   EXPECT_EQ(queue_->BuildMessageList("u").size(), 2u);  // the start-up refresh and the message
 
@@ -198,6 +204,71 @@ TEST_F(Server, ServesNoOtherUser) {
                         std::to_string(hostile) + ") refused: only root and uid 0 may connect"),
       1)
       << log.writer->All();
+}
+
+// A tray launch that hangs until released, as one whose new process its user has stopped.
+class HangingLaunch {
+ public:
+  std::vector<Error> operator()() const {
+    released_.wait();
+    return {};
+  }
+  void Release() {
+    if (!done_.exchange(true)) release_.set_value();
+  }
+
+ private:
+  std::promise<void> release_;
+  std::shared_future<void> released_ = release_.get_future().share();
+  std::atomic<bool> done_ = false;
+};
+
+// Waits (generously) for `condition`, which other tasks make true.
+bool Eventually(const std::function<bool()>& condition) {
+  auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while (!condition()) {
+    if (std::chrono::steady_clock::now() > giveUp) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return true;
+}
+
+TEST_F(Server, AnswersTheAgentWhileATrayLaunchHangs) {
+  auto fake = std::make_shared<FakeDeployment>();
+  auto hanging = std::make_shared<HangingLaunch>();
+  fake->onStart = [hanging] { return (*hanging)(); };
+  ::tellora::testing::ScratchFolder folder;
+  std::string socket = folder.File("a2p");
+  auto listener = namedpipes::CreatePipe(socket, {});
+  ASSERT_TRUE(listener.has_value());
+  {
+    TelloraServer server = MakeServer(fake);
+    auto serving = std::async(std::launch::async, [&] { return server.Process(*listener); });
+
+    // Three requests while the launch the first one asked for still hangs: each is answered.
+    for (const char* id : {"m1", "m2", "m3"}) {
+      std::string body = std::string(R"({"message":"Hi","messageID":")") + id +
+                         R"(","expirationDate":"2999-01-01T00:00:00Z"})";
+      auto answer = std::async(std::launch::async, Exchange, socket,
+                               "POST /sendMessage HTTP/1.1\r\nContent-Length: " +
+                                   std::to_string(body.size()) + "\r\n\r\n" + body);
+      if (answer.wait_for(std::chrono::seconds(30)) != std::future_status::ready) {
+        ADD_FAILURE() << "request " << id << " waits for the tray launch";
+        hanging->Release();
+      }
+      EXPECT_EQ(answer.get().rfind("HTTP/1.1 200 OK\r\n", 0), 0u) << id;
+    }
+    EXPECT_TRUE(Eventually([&] { return fake->starts >= 1; })) << "no launch was asked for";
+    hanging->Release();
+    // The requests made meanwhile come to one more launch, not one each.
+    EXPECT_TRUE(Eventually([&] { return fake->starts >= 2; }));
+
+    EXPECT_EQ(Exchange(socket, "POST /shutdown HTTP/1.1\r\nContent-Length: 0\r\n\r\n")
+                  .rfind("HTTP/1.1 200 OK\r\n", 0),
+              0u);
+    ASSERT_EQ(serving.wait_for(std::chrono::seconds(10)), std::future_status::ready);
+  }
+  EXPECT_EQ(fake->starts, 2);
 }
 
 }  // namespace

@@ -36,7 +36,9 @@ void TelloraServer::installTelloraTrayWithFunc(
   if (forceStart) start();
 }
 
-void TelloraServer::startTelloraTray() {
+void TelloraServer::startTelloraTray() { TrayLaunches.Request(); }
+
+void TelloraServer::launchTrayNow() {
   Logger->Debug(app::TransactionID(), "startTelloraTray:: starting tellora tray");
   for (const auto& error : Deployment->StartTelloraTray()) {
     Logger->Error(app::TransactionID(), "StartTelloraTrayFailure",

@@ -1,244 +1,69 @@
 #include "plugin/deploy/sessions/session_launch.h"
 
 #include <fcntl.h>
-#include <grp.h>
+#include <poll.h>
 #include <signal.h>
-#include <sys/resource.h>
-#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdint>
 #include <cstring>
 #include <optional>
+
+#include "plugin/deploy/sessions/launch_child.h"
+#include "plugin/deploy/sessions/process_handle.h"
 
 namespace tellora::plugin::deploy::sessions {
 
 namespace {
 
+using launch::ChildReport;
+using std::chrono::steady_clock;
+
 constexpr const char* kPath = "/usr/local/bin:/usr/bin:/bin";
-constexpr int kSetupFailed = 127;
 
-// The steps of the new process that can fail, reported back by number.
-enum Step : std::int32_t {
-  kFork,
-  kErrorPipe,
-  kSetsid,
-  kSetgroups,
-  kSetgid,
-  kSetuid,
-  kIdentity,
-  kChdir,
-  kStandardStreams,
-  kDescriptors,
-  kExecve,
-  // Not a failure: the intermediate process names the program's process.
-  kStarted,
+struct Pipe {
+  sys::UniqueFd read;
+  sys::UniqueFd write;
 };
 
-const char* StepName(std::int32_t step) {
-  switch (step) {
-    case kFork:
-      return "fork";
-    case kErrorPipe:
-      return "error pipe";
-    case kSetsid:
-      return "setsid";
-    case kSetgroups:
-      return "setgroups";
-    case kSetgid:
-      return "setgid";
-    case kSetuid:
-      return "setuid";
-    case kIdentity:
-      return "identity check";
-    case kChdir:
-      return "chdir";
-    case kStandardStreams:
-      return "standard streams";
-    case kDescriptors:
-      return "descriptors";
-    case kExecve:
-      return "execve";
-    case kStarted:
-      return "started";
-  }
-  return "setup";
+Result<Pipe> MakePipe() {
+  int fds[2];
+  if (::pipe2(fds, O_CLOEXEC) != 0) return Fail(std::string("pipe: ") + std::strerror(errno));
+  return Pipe{sys::UniqueFd(fds[0]), sys::UniqueFd(fds[1])};
 }
 
-// One report of the new processes: a failed step with its errno, or kStarted with the
-// program's process id.
-struct ChildReport {
-  std::int32_t step;
-  std::int32_t value;
-};
-
-// What the new process needs, built before forking: between fork and exec only
-// async-signal-safe calls are allowed, so no allocation and no user database there.
-struct Plan {
-  std::vector<std::string> argText;
-  std::vector<std::string> envText;
-  std::vector<char*> argv;
-  std::vector<char*> envp;
-  std::vector<gid_t> groups;
-  uid_t uid = 0;
-  gid_t gid = 0;
-  std::string home;
-};
-
-std::vector<char*> Pointers(std::vector<std::string>& texts) {
-  std::vector<char*> pointers;
-  for (std::string& text : texts) pointers.push_back(text.data());
-  pointers.push_back(nullptr);
-  return pointers;
-}
-
-// The user's supplementary groups with the primary group, as the user database lists them.
-std::vector<gid_t> GroupsOf(const UserSession& session) {
-  if (session.user.empty()) return {session.gid};
-  int capacity = 32;
-  std::vector<gid_t> groups(capacity);
-  for (;;) {
-    int count = capacity;
-    if (::getgrouplist(session.user.c_str(), session.gid, groups.data(), &count) >= 0) {
-      groups.resize(count);
-      return groups;
-    }
-    capacity = count > capacity ? count : capacity * 2;
-    groups.resize(capacity);
-  }
-}
-
-[[noreturn]] void Report(int fd, Step step, int error) {
-  ChildReport failure{step, error};
-  ssize_t ignored = ::write(fd, &failure, sizeof failure);
-  (void)ignored;
-  ::_exit(kSetupFailed);
-}
-
-void ResetSignals() {
-  struct sigaction defaults {};
-  defaults.sa_handler = SIG_DFL;
-  sigemptyset(&defaults.sa_mask);
-  for (int signal = 1; signal < NSIG; ++signal) {
-    if (signal != SIGKILL && signal != SIGSTOP) ::sigaction(signal, &defaults, nullptr);
-  }
-  sigset_t none;
-  sigemptyset(&none);
-  ::sigprocmask(SIG_SETMASK, &none, nullptr);
-}
-
-// The system calls themselves, not the C library's wrappers: those hand the new identity to
-// every thread of the process through the library's list of threads, which a copy of a
-// threaded process may still carry (a copy made by a fork that ran no fork handlers), and
-// then wait forever for threads that are not there. This process has one thread.
-int SetGroups(const std::vector<gid_t>& groups) {
-  return static_cast<int>(::syscall(SYS_setgroups, groups.size(), groups.data()));
-}
-int SetGid(gid_t gid) { return static_cast<int>(::syscall(SYS_setgid, gid)); }
-int SetUid(uid_t uid) { return static_cast<int>(::syscall(SYS_setuid, uid)); }
-
-// Gives up the caller's groups and user for the session user's, and proves there
-// is no way back: a process that could become root again must not run.
-void DropRights(const Plan& plan, int fd) {
-  // A plugin run by the session's own user (on a developer's desktop, say) has no other
-  // rights to give up, and no right to change its groups.
-  if (::geteuid() != 0 && ::getuid() == plan.uid && ::geteuid() == plan.uid) return;
-  if (SetGroups(plan.groups) != 0) Report(fd, kSetgroups, errno);
-  if (SetGid(plan.gid) != 0) Report(fd, kSetgid, errno);
-  if (SetUid(plan.uid) != 0) Report(fd, kSetuid, errno);
-  if (::getuid() != plan.uid || ::geteuid() != plan.uid || ::getgid() != plan.gid ||
-      ::getegid() != plan.gid) {
-    Report(fd, kIdentity, EPERM);
-  }
-  if (plan.uid != 0 && SetUid(0) == 0) Report(fd, kIdentity, EPERM);
-}
-
-void StandardStreamsToNull(int fd) {
-  int null = ::open("/dev/null", O_RDWR);
-  if (null < 0) Report(fd, kStandardStreams, errno);
-  for (int stream = 0; stream <= 2; ++stream) {
-    if (::dup2(null, stream) < 0) Report(fd, kStandardStreams, errno);
-  }
-  if (null > 2) ::close(null);
-}
-
-// Every descriptor above the standard streams closes at exec, whoever opened it
-// and however; the error pipe is one of them, which is how success is seen.
-void CloseInheritedAtExec(int fd) {
-  if (::close_range(3, ~0U, CLOSE_RANGE_CLOEXEC) == 0) return;
-  rlimit limit{};
-  if (::getrlimit(RLIMIT_NOFILE, &limit) != 0) Report(fd, kDescriptors, errno);
-  rlim_t last = limit.rlim_cur == RLIM_INFINITY || limit.rlim_cur > 65536 ? 65536 : limit.rlim_cur;
-  for (int other = 3; static_cast<rlim_t>(other) < last; ++other) {
-    ::fcntl(other, F_SETFD, FD_CLOEXEC);
-  }
-}
-
-[[noreturn]] void RunProgram(const Plan& plan, int fd) {
-  ResetSignals();
-  if (fd <= 2) {
-    // The standard streams are about to be replaced; keep the pipe out of their way.
-    int moved = ::fcntl(fd, F_DUPFD_CLOEXEC, 3);
-    if (moved < 0) Report(fd, kErrorPipe, errno);
-    fd = moved;
-  }
-  if (::setsid() < 0) Report(fd, kSetsid, errno);
-  DropRights(plan, fd);
-  // As the user: a home folder the user can't enter is not one to start in.
-  if (plan.home.empty() || ::chdir(plan.home.c_str()) != 0) {
-    if (::chdir("/") != 0) Report(fd, kChdir, errno);
-  }
-  StandardStreamsToNull(fd);
-  CloseInheritedAtExec(fd);
-  ::execve(plan.argv[0], plan.argv.data(), plan.envp.data());
-  Report(fd, kExecve, errno);
-}
-
-// The intermediate process names the program's process and leaves at once, so the program
-// is re-parented to the system's reaper and never becomes the caller's zombie.
-[[noreturn]] void Detach(const Plan& plan, int fd) {
-  // _Fork runs no fork handlers: this process is a copy of a threaded one.
-  pid_t pid = ::_Fork();
-  if (pid < 0) Report(fd, kFork, errno);
-  if (pid == 0) RunProgram(plan, fd);
-  // A report this small is written whole, never interleaved with the program's own.
-  ChildReport started{kStarted, static_cast<std::int32_t>(pid)};
-  ssize_t ignored = ::write(fd, &started, sizeof started);
-  (void)ignored;
-  ::_exit(0);
-}
-
-Plan MakePlan(const UserSession& session, const std::string& program,
-              const std::vector<std::string>& args) {
-  Plan plan;
-  plan.uid = session.uid;
-  plan.gid = session.gid;
-  plan.home = session.home;
-  plan.argText.push_back(program);
-  plan.argText.insert(plan.argText.end(), args.begin(), args.end());
-  plan.envText = sessionEnvironment(session);
-  plan.argv = Pointers(plan.argText);
-  plan.envp = Pointers(plan.envText);
-  plan.groups = GroupsOf(session);
-  return plan;
-}
-
-// What the new processes reported, read to the end of the pipe (the program's execution
-// closes the last end): the program's process id, and the step that failed, if one did.
+// What the new processes reported, read until the pipe's end (the program's execution closes
+// the last write end) or the deadline: the program's process id, and the step that failed, if
+// one did.
 struct Reports {
   std::optional<pid_t> started;
   std::optional<ChildReport> failure;
   bool truncated = false;  // a report was cut short: a process died while writing it
+  bool ended = false;      // the pipe came to its end before the deadline
 };
 
-Result<Reports> ReadReports(int fd) {
+// Waits for `fd` to be readable until `deadline`; false once it has passed.
+Result<bool> ReadableBefore(int fd, steady_clock::time_point deadline) {
+  for (;;) {
+    auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - steady_clock::now());
+    if (left.count() <= 0) return false;
+    pollfd readable{.fd = fd, .events = POLLIN, .revents = 0};
+    int ready = ::poll(&readable, 1, static_cast<int>(left.count()));
+    if (ready > 0) return true;
+    if (ready < 0 && errno != EINTR) return Fail(std::string("poll: ") + std::strerror(errno));
+  }
+}
+
+Result<Reports> ReadReports(int fd, steady_clock::time_point deadline) {
   Reports reports;
   ChildReport report{};
   auto* bytes = reinterpret_cast<char*>(&report);
   std::size_t got = 0;
   for (;;) {
+    Result<bool> readable = ReadableBefore(fd, deadline);
+    if (!readable) return Fail(readable.error());
+    if (!*readable) return reports;
     ssize_t n = ::read(fd, bytes + got, sizeof report - got);
     if (n == 0) break;
     if (n < 0) {
@@ -247,7 +72,7 @@ Result<Reports> ReadReports(int fd) {
     }
     got += static_cast<std::size_t>(n);
     if (got < sizeof report) continue;
-    if (report.step == kStarted) {
+    if (report.step == launch::kStarted) {
       reports.started = static_cast<pid_t>(report.value);
     } else {
       reports.failure = report;
@@ -255,6 +80,7 @@ Result<Reports> ReadReports(int fd) {
     got = 0;
   }
   reports.truncated = got != 0;
+  reports.ended = true;
   return reports;
 }
 
@@ -266,6 +92,55 @@ bool IntermediateExitedCleanly(pid_t pid) {
     return errno == ECHILD;
   }
   return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+std::string Seconds(std::chrono::seconds time) { return std::to_string(time.count()) + " s"; }
+
+// What became of a launch.
+struct Supervised {
+  Result<Reports> reports;
+  LaunchedProgram program;
+  bool ranInTime = false;
+  bool intermediateClean = false;
+};
+
+// Reads the reports until the program runs or the deadline passes. A program that has not run
+// by then is killed while the intermediate process still holds its id, and the intermediate
+// process too; then the intermediate process is let go (by closing `release`) and waited for.
+Supervised Supervise(pid_t intermediate, const sys::UniqueFd& reports, sys::UniqueFd release,
+                     steady_clock::time_point deadline) {
+  Supervised launch{.reports = ReadReports(reports.Get(), deadline),
+                    .program = {},
+                    .ranInTime = false,
+                    .intermediateClean = false};
+  if (launch.reports && launch.reports->started) {
+    launch.program.pid = *launch.reports->started;
+    launch.program.handle = OpenProcessHandle(launch.program.pid);
+  }
+  launch.ranInTime = launch.reports && launch.reports->ended;
+  if (!launch.ranInTime) {
+    if (launch.program.pid > 0) SignalProcess(launch.program.handle, launch.program.pid, SIGKILL);
+    ::kill(intermediate, SIGKILL);  // not yet waited for: the id is still the child's
+  }
+  release.Reset();
+  launch.intermediateClean = IntermediateExitedCleanly(intermediate);
+  return launch;
+}
+
+// The launch's result; `context` says what was launched for whom.
+Result<LaunchedProgram> Conclude(const std::string& context, Supervised launch) {
+  if (!launch.reports) return Fail(context + ": " + launch.reports.error().Text());
+  if (const auto& failure = launch.reports->failure) {
+    return Fail(context + ": " + launch::StepName(failure->step) + ": " +
+                std::strerror(failure->value));
+  }
+  if (!launch.ranInTime) {
+    return Fail(context + ": the program did not run within " + Seconds(kLaunchDeadline));
+  }
+  if (launch.reports->truncated || !launch.intermediateClean || !launch.reports->started) {
+    return Fail(context + ": the new process ended before its program ran");
+  }
+  return std::move(launch.program);
 }
 
 }  // namespace
@@ -293,37 +168,27 @@ std::vector<std::string> sessionEnvironment(const UserSession& session) {
   return env;
 }
 
-Result<pid_t> launchInSession(const UserSession& session, const std::string& program,
-                              const std::vector<std::string>& args) {
+Result<LaunchedProgram> launchInSession(const UserSession& session, const std::string& program,
+                                        const std::vector<std::string>& args) {
   std::string context = "fork/exec " + program + " as user " + session.user;
   // Relative to what? The new process starts in the user's home folder.
   if (!program.starts_with('/')) return Fail(context + ": not an absolute path");
-  Plan plan = MakePlan(session, program, args);
-  int fds[2];
-  if (::pipe2(fds, O_CLOEXEC) != 0) return Fail(context + ": pipe: " + std::strerror(errno));
-  pid_t pid = ::fork();
-  if (pid < 0) {
-    int error = errno;
-    ::close(fds[0]);
-    ::close(fds[1]);
-    return Fail(context + ": fork: " + std::strerror(error));
+  launch::LaunchPlan plan =
+      launch::MakeLaunchPlan(session, program, args, sessionEnvironment(session));
+  Result<Pipe> reportPipe = MakePipe();
+  if (!reportPipe) return Fail(context + ": " + reportPipe.error().Text());
+  Result<Pipe> releasePipe = MakePipe();
+  if (!releasePipe) return Fail(context + ": " + releasePipe.error().Text());
+  const auto deadline = steady_clock::now() + kLaunchDeadline;
+  pid_t intermediate = ::fork();
+  if (intermediate < 0) return Fail(context + ": fork: " + std::strerror(errno));
+  if (intermediate == 0) {
+    launch::RunIntermediate(plan, reportPipe->write.Get(), releasePipe->read.Get());
   }
-  if (pid == 0) {
-    ::close(fds[0]);
-    Detach(plan, fds[1]);
-  }
-  ::close(fds[1]);
-  Result<Reports> reports = ReadReports(fds[0]);
-  ::close(fds[0]);
-  bool clean = IntermediateExitedCleanly(pid);
-  if (!reports) return Fail(context + ": " + reports.error().Text());
-  if (const auto& failure = reports->failure) {
-    return Fail(context + ": " + StepName(failure->step) + ": " + std::strerror(failure->value));
-  }
-  if (reports->truncated || !clean || !reports->started) {
-    return Fail(context + ": the new process ended before its program ran");
-  }
-  return *reports->started;
+  reportPipe->write.Reset();
+  releasePipe->read.Reset();
+  return Conclude(
+      context, Supervise(intermediate, reportPipe->read, std::move(releasePipe->write), deadline));
 }
 
 }  // namespace tellora::plugin::deploy::sessions

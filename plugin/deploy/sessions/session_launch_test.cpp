@@ -3,9 +3,11 @@
 #include <fcntl.h>
 #include <grp.h>
 #include <gtest/gtest.h>
+#include <linux/keyctl.h>
 #include <signal.h>
 #include <stdlib.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -13,17 +15,26 @@
 #include <chrono>
 #include <climits>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
+#include <functional>
+#include <future>
 #include <map>
 #include <sstream>
 #include <thread>
 
 #include "common/testing/testing.h"
+#include "plugin/deploy/sessions/process_test_support.h"
 
 namespace tellora::plugin::deploy::sessions {
 namespace {
 
 namespace fs = std::filesystem;
+using test_support::EndsProcessesOf;
+using test_support::Eventually;
+using test_support::LiveProcessesOf;
+using test_support::StateOf;
+using test_support::UnusedUid;
 
 UserSession X11Session() {
   return UserSession{.sessionId = "c7",
@@ -92,7 +103,7 @@ TEST(SessionEnvironmentTest, HoldsTheSessionsVariablesOnly) {
 }
 
 TEST(LaunchInSessionTest, RefusesARelativeProgramPath) {
-  Result<pid_t> launched = launchInSession(X11Session(), "bin/tellora-tray", {});
+  Result<LaunchedProgram> launched = launchInSession(X11Session(), "bin/tellora-tray", {});
   ASSERT_FALSE(launched.has_value());
   EXPECT_EQ(launched.error().Text(),
             "fork/exec bin/tellora-tray as user alice: not an absolute path");
@@ -125,6 +136,32 @@ ProbeReport ParseReport(const std::string& text) {
   }
   return report;
 }
+
+// Holds a write lease on a file: whoever opens it, to execute it too, waits until the lease is
+// given up, as on a file system that stopped answering.
+class HeldFile {
+ public:
+  explicit HeldFile(const std::string& path)
+      : previous_(::signal(SIGIO, SIG_IGN)),  // the lease's break is announced with SIGIO
+        fd_(::open(path.c_str(), O_RDONLY | O_CLOEXEC)) {
+    held_ = fd_ >= 0 && ::fcntl(fd_, F_SETLEASE, F_WRLCK) == 0;
+  }
+  ~HeldFile() {
+    Release();
+    if (fd_ >= 0) ::close(fd_);
+    ::signal(SIGIO, previous_);
+  }
+  bool Held() const { return held_; }
+  void Release() {
+    if (held_) ::fcntl(fd_, F_SETLEASE, F_UNLCK);
+    held_ = false;
+  }
+
+ private:
+  sighandler_t previous_;
+  int fd_;
+  bool held_ = false;
+};
 
 // Launches need root (only root can become another user), and a folder everyone
 // may enter holding a copy of the probe and a folder everyone may write to.
@@ -162,10 +199,7 @@ class RootLaunchTest : public ::testing::Test {
 
   // The probe's report; it runs detached, so wait for its file (renamed into place whole).
   ProbeReport WaitForReport(const fs::path& file) {
-    auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while (!fs::exists(file) && std::chrono::steady_clock::now() < giveUp) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
+    Eventually([&] { return fs::exists(file); });
     const std::string text = ::tellora::testing::ReadText(file.string());
     EXPECT_FALSE(text.empty()) << "the probe wrote no report to " << file;
     return ParseReport(text);
@@ -212,7 +246,7 @@ class CallerLeftovers {
 
 TEST_F(RootLaunchTest, RunsDetachedAsTheSessionUserWithNothingOfTheCaller) {
   fs::path report = dir_ / "out" / "report";
-  Result<pid_t> launched = Fail("not launched");
+  Result<LaunchedProgram> launched = Fail("not launched");
   {
     CallerLeftovers leftovers;
     launched = launchInSession(nobody_, probe_, {report.string(), "two words", "$HOME"});
@@ -231,7 +265,7 @@ TEST_F(RootLaunchTest, RunsDetachedAsTheSessionUserWithNothingOfTheCaller) {
   EXPECT_EQ(got.values["gid"], gid);
   EXPECT_EQ(got.values["egid"], gid);
   EXPECT_EQ(got.values["groups"], gid) << "no group of the caller may remain";
-  EXPECT_EQ(got.values["pid"], std::to_string(*launched)) << "the launch names the program";
+  EXPECT_EQ(got.values["pid"], std::to_string(launched->pid)) << "the launch names the program";
   EXPECT_EQ(got.values["sessionLeader"], "1");
   EXPECT_NE(got.values["ppid"], std::to_string(::getpid()));
   EXPECT_EQ(got.values["cwd"], "/") << "nobody's home does not exist";
@@ -245,6 +279,71 @@ TEST_F(RootLaunchTest, RunsDetachedAsTheSessionUserWithNothingOfTheCaller) {
   EXPECT_EQ(got.env, sessionEnvironment(nobody_));
 }
 
+// Once the new process is the user's, before it runs the program, the user may stop it, and its
+// home folder or the program's file system may stop answering. The launch waits a few seconds
+// at most, then ends the process as root.
+TEST_F(RootLaunchTest, AProgramThatDoesNotRunInTimeIsEndedAndTheLaunchFails) {
+  const uid_t stranger = UnusedUid();
+  UserSession session = SessionOf(Account{.name = "tellora-test-" + std::to_string(stranger),
+                                          .uid = stranger,
+                                          .gid = stranger,
+                                          .home = "/",
+                                          .shell = "/bin/sh"});
+  for (bool stoppedByTheUser : {false, true}) {
+    SCOPED_TRACE(stoppedByTheUser ? "stopped by its user" : "held by the file system");
+    HeldFile held(probe_);
+    if (!held.Held()) GTEST_SKIP() << "no file lease here: " << std::strerror(errno);
+    auto launch = std::async(std::launch::async, [&] {
+      return launchInSession(session, probe_, {(dir_ / "out" / "never").string()});
+    });
+    EndsProcessesOf cleanup(stranger);  // before the launch is waited for at the end
+    if (stoppedByTheUser) {
+      std::vector<pid_t> pids;
+      ASSERT_TRUE(Eventually([&] { return !(pids = LiveProcessesOf(stranger)).empty(); }));
+      ASSERT_EQ(::kill(pids.front(), SIGSTOP), 0);
+      ASSERT_TRUE(Eventually([&] { return StateOf(pids.front()) == 'T'; }));
+      held.Release();  // a stopped process stays where it is
+    }
+    ASSERT_EQ(launch.wait_for(std::chrono::seconds(30)), std::future_status::ready)
+        << "the launch waits on the user's process";
+    auto launched = launch.get();
+    ASSERT_FALSE(launched.has_value());
+    EXPECT_EQ(launched.error().Text(), "fork/exec " + probe_ + " as user " + session.user +
+                                           ": the program did not run within 5 s");
+    EXPECT_TRUE(Eventually([&] { return LiveProcessesOf(stranger).empty(); }))
+        << "the new process was left running";
+  }
+}
+
+// A root service runs with a mask that may let everyone write what it creates, with protection
+// from the OOM killer and with a session keyring of its own; the user's program gets none of it.
+TEST_F(RootLaunchTest, TheProgramHasTheUsersDefaultsNotTheCallersMaskProtectionOrKeys) {
+  fs::path report = dir_ / "out" / "report";
+  const std::string oomFile = "/proc/self/oom_score_adj";
+  const std::string callersOomScore = ::tellora::testing::ReadText(oomFile);
+  ASSERT_FALSE(callersOomScore.empty());
+  const long callersKeyring =
+      ::syscall(SYS_keyctl, KEYCTL_JOIN_SESSION_KEYRING, "tellora-launch-test");
+  ASSERT_GT(callersKeyring, 0) << "no session keyring: " << std::strerror(errno);
+  // The protection of a root service where the test may lower its own, else the opposite.
+  ::tellora::testing::WriteText(oomFile, "-500");
+  if (::tellora::testing::ReadText(oomFile) != "-500\n") {
+    ::tellora::testing::WriteText(oomFile, "500");
+  }
+  ASSERT_NE(::tellora::testing::ReadText(oomFile), "0\n");
+  mode_t callersMask = ::umask(0);
+  auto launched = launchInSession(nobody_, probe_, {report.string()});
+  ::tellora::testing::WriteText(oomFile, callersOomScore);
+  ::umask(callersMask);
+  ASSERT_TRUE(launched.has_value()) << launched.error().Text();
+
+  ProbeReport got = WaitForReport(report);
+  EXPECT_EQ(got.values["Umask"], "0022");
+  EXPECT_EQ(got.values["oomScoreAdj"], "0");
+  EXPECT_NE(got.values["sessionKeyring"], std::to_string(callersKeyring));
+  EXPECT_EQ(got.values["sessionKeyringOwner"], std::to_string(nobody_.uid));
+}
+
 TEST_F(RootLaunchTest, StartsInTheHomeFolderWhenTheUserCanEnterIt) {
   nobody_.home = (dir_ / "out").string();
   fs::path report = dir_ / "out" / "report";
@@ -256,7 +355,7 @@ TEST_F(RootLaunchTest, ARootSessionRunsAsRoot) {
   Result<Account> root = systemAccount(0);
   ASSERT_TRUE(root.has_value());
   fs::path report = dir_ / "out" / "report";
-  Result<pid_t> launched = launchInSession(SessionOf(*root), probe_, {report.string()});
+  Result<LaunchedProgram> launched = launchInSession(SessionOf(*root), probe_, {report.string()});
   ASSERT_TRUE(launched.has_value()) << launched.error().Text();
   ProbeReport got = WaitForReport(report);
   EXPECT_EQ(got.values["uid"], "0");
@@ -281,7 +380,7 @@ TEST_F(RootLaunchTest, AProgramThatCannotBeExecutedIsAnError) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.program);
-    Result<pid_t> launched = launchInSession(nobody_, c.program, {});
+    Result<LaunchedProgram> launched = launchInSession(nobody_, c.program, {});
     ASSERT_FALSE(launched.has_value());
     EXPECT_EQ(launched.error().Text(),
               "fork/exec " + c.program + " as user " + nobody_.user + ": " + c.reason);
@@ -304,7 +403,7 @@ TEST(LaunchInSessionDeathTest, AUserItCannotBecomeIsAnError) {
             ::_exit(2);
           }
         }
-        Result<pid_t> launched = launchInSession(daemon, "/usr/bin/id", {});
+        Result<LaunchedProgram> launched = launchInSession(daemon, "/usr/bin/id", {});
         std::fprintf(stderr, "%s\n", launched ? "launched" : launched.error().Text().c_str());
         ::_exit(launched ? 0 : 3);
       },
@@ -328,7 +427,7 @@ TEST(LaunchInSessionDeathTest, TheSessionsOwnUserLaunchesAsItself) {
           }
         }
         if (::getuid() != self.uid) ::_exit(4);
-        Result<pid_t> launched = launchInSession(self, "/bin/true", {});
+        Result<LaunchedProgram> launched = launchInSession(self, "/bin/true", {});
         std::fprintf(stderr, "%s\n", launched ? "launched" : launched.error().Text().c_str());
         ::_exit(launched ? 0 : 3);
       },

@@ -1,8 +1,11 @@
 // A stand-in for the tray in the launch tests: writes what it was started with
-// (identity, groups, session, folder, descriptors, signals, arguments,
-// environment) as "name=value" lines to the file its first argument names.
-// The file appears whole (written aside, then renamed), so a reader never sees half.
+// (identity, groups, session, folder, descriptors, signals, file mode mask, OOM score
+// adjustment, session keyring, arguments, environment) as "name=value" lines to the file its first
+// argument names. The file appears whole (written aside, then renamed), so a reader never sees
+// half.
 #include <dirent.h>
+#include <linux/keyctl.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -56,14 +59,37 @@ std::string Target(int fd) {
   return n < 0 ? "closed" : std::string(buffer, static_cast<std::size_t>(n));
 }
 
-// The blocked and ignored signal masks, from the kernel's view of the process.
-std::string SignalLines() {
+// The blocked and ignored signal masks and the file mode mask, from the kernel's view of the
+// process.
+std::string StatusLines() {
   std::ifstream status("/proc/self/status");
   std::string line, lines;
   while (std::getline(status, line)) {
-    if (line.starts_with("SigBlk:") || line.starts_with("SigIgn:")) lines += line + "\n";
+    if (line.starts_with("SigBlk:") || line.starts_with("SigIgn:") || line.starts_with("Umask:")) {
+      lines += line + "\n";
+    }
   }
   return lines;
+}
+
+std::string OomScoreAdjustment() {
+  std::string value = "unreadable";
+  std::ifstream("/proc/self/oom_score_adj") >> value;
+  return value;
+}
+
+// The session keyring's id and its owner's user id (from "type;uid;gid;perm;description").
+std::string SessionKeyring() {
+  long id = ::syscall(SYS_keyctl, KEYCTL_GET_KEYRING_ID, KEY_SPEC_SESSION_KEYRING, 0);
+  char description[256] = {};
+  long length = ::syscall(SYS_keyctl, KEYCTL_DESCRIBE, id, description, sizeof description - 1);
+  std::string owner = "unknown";
+  if (id > 0 && length > 0) {
+    std::istringstream fields(description);
+    std::getline(fields, owner, ';');
+    std::getline(fields, owner, ';');
+  }
+  return "sessionKeyring=" + std::to_string(id) + "\nsessionKeyringOwner=" + owner;
 }
 
 }  // namespace
@@ -79,7 +105,8 @@ int main(int argc, char** argv) {
   out << "\ncwd=" << (::getcwd(cwd, sizeof cwd) != nullptr ? cwd : "unknown");
   out << "\nfds=" << OpenDescriptors();
   for (int fd = 0; fd <= 2; ++fd) out << "\nstream" << fd << "=" << Target(fd);
-  out << "\n" << SignalLines();
+  out << "\n" << StatusLines();
+  out << "oomScoreAdj=" << OomScoreAdjustment() << "\n" << SessionKeyring() << "\n";
   for (int i = 2; i < argc; ++i) out << "arg=" << argv[i] << "\n";
   for (char** env = environ; *env != nullptr; ++env) out << "env=" << *env << "\n";
   std::string aside = std::string(argv[1]) + ".part";

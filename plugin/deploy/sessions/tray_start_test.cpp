@@ -1,12 +1,15 @@
 #include "plugin/deploy/sessions/tray_start.h"
 
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <filesystem>
 #include <set>
 
 #include "common/testing/testing.h"
+#include "plugin/deploy/sessions/process_handle.h"
+#include "plugin/deploy/sessions/process_test_support.h"
 #include "plugin/deploy/sessions/session_test_support.h"
 
 namespace tellora::plugin::deploy::sessions {
@@ -30,13 +33,14 @@ std::vector<std::string> Texts(const std::vector<Error>& errors) {
 class StartTrayTest : public ::testing::Test {
  protected:
   std::vector<Error> Start() {
-    SessionLauncher launch = [this](const UserSession& session, const std::string& program,
-                                    const std::vector<std::string>& args) -> Result<pid_t> {
+    SessionLauncher launch = [this](
+                                 const UserSession& session, const std::string& program,
+                                 const std::vector<std::string>& args) -> Result<LaunchedProgram> {
       std::string line = session.sessionId + " " + session.user + " " + program;
       for (const std::string& arg : args) line += " " + arg;
       launched_.push_back(line);
       if (session.user == refused_) return Fail("fork/exec " + program + ": refused");
-      return nextPid_++;
+      return LaunchedProgram{.pid = nextPid_++, .handle = {}};
     };
     return startTelloraTrayInSessions(graphicalSessions(source_, accounts_), kTray, *log_.log,
                                       started_, launch);
@@ -45,8 +49,8 @@ class StartTrayTest : public ::testing::Test {
   // The processes that run the tray, by id.
   std::set<pid_t> running_;
   pid_t nextPid_ = 100;
-  StartedTrays started_{[this](pid_t pid, const std::string& exePath) {
-    return exePath == kTray && running_.contains(pid);
+  StartedTrays started_{[this](const LaunchedProgram& process, uid_t, const std::string& exePath) {
+    return exePath == kTray && running_.contains(process.pid);
   }};
   FakeSessionSource source_;
   AccountLookup accounts_ = FakeAccounts({UserAccount(1000, "alice"), UserAccount(1001, "bob")});
@@ -121,12 +125,57 @@ TEST_F(StartTrayTest, StartsOnlyWhereTheTrayItStartedNoLongerRuns) {
   EXPECT_EQ(launched_.size(), 7u);
 }
 
-TEST(RunsProgramTest, KnowsAProcessByTheFileItRuns) {
+TEST(RunsProgramTest, KnowsAProcessByTheFileItRunsAndItsUser) {
   const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
-  EXPECT_TRUE(runsProgram(::getpid(), self));
-  EXPECT_FALSE(runsProgram(::getpid(), "/bin/sh"));
-  EXPECT_FALSE(runsProgram(::getpid(), "/nonexistent/tellora-tray"));
-  EXPECT_FALSE(runsProgram(0x3fffffff, self)) << "no such process";
+  const LaunchedProgram me{.pid = ::getpid(), .handle = OpenProcessHandle(::getpid())};
+  const LaunchedProgram byIdOnly{.pid = ::getpid(), .handle = {}};
+  for (const LaunchedProgram* process : {&me, &byIdOnly}) {
+    SCOPED_TRACE(process->handle.Valid() ? "with a descriptor" : "by its id only");
+    EXPECT_TRUE(runsProgram(*process, ::getuid(), self));
+    EXPECT_FALSE(runsProgram(*process, ::getuid() + 1, self)) << "another user's process";
+    EXPECT_FALSE(runsProgram(*process, ::getuid(), "/bin/sh"));
+    EXPECT_FALSE(runsProgram(*process, ::getuid(), "/nonexistent/tellora-tray"));
+  }
+  EXPECT_FALSE(runsProgram(LaunchedProgram{.pid = 0x3fffffff, .handle = {}}, ::getuid(), self))
+      << "no such process";
+}
+
+UserSession SessionOf(uid_t uid, std::string id) {
+  return UserSession{.sessionId = std::move(id),
+                     .user = "tellora-test-" + std::to_string(uid),
+                     .uid = uid,
+                     .gid = uid,
+                     .home = "/",
+                     .shell = "/bin/sh",
+                     .display = ":5",
+                     .waylandDisplay = "",
+                     .runtimeDir = "/run/user/" + std::to_string(uid),
+                     .busAddress = "",
+                     .xauthority = {},
+                     .locale = {}};
+}
+
+// A recorded process id may by now name another user's process running the same program (that
+// user's own tray, say): the session's tray does not count as running then, and is started.
+TEST(StartedTraysTest, AnotherUsersProcessAtTheRecordedIdIsNotTheSessionsTray) {
+  if (::geteuid() != 0) GTEST_SKIP() << "running a program as another user needs root";
+  const std::string program = "/bin/sleep";
+  const uid_t stranger = test_support::UnusedUid();
+  test_support::EndsProcessesOf cleanup(stranger);
+  const UserSession strangers = SessionOf(stranger, "c8");
+  const UserSession victims = SessionOf(stranger + 1, "c9");
+  Result<LaunchedProgram> other = launchInSession(strangers, program, {"60"});
+  ASSERT_TRUE(other.has_value()) << other.error().Text();
+
+  StartedTrays started;
+  started.Started(victims, LaunchedProgram{.pid = other->pid, .handle = {}});
+  EXPECT_FALSE(started.StillRuns(victims, program));
+
+  // The stranger's own record counts, until that process ends.
+  started.Started(strangers, std::move(*other));
+  EXPECT_TRUE(started.StillRuns(strangers, program));
+  for (pid_t pid : test_support::LiveProcessesOf(stranger)) ::kill(pid, SIGKILL);
+  EXPECT_TRUE(test_support::Eventually([&] { return !started.StillRuns(strangers, program); }));
 }
 
 TEST_F(StartTrayTest, NobodyAtADesktopStartsNothing) {
