@@ -164,6 +164,13 @@ Result<Json> ParseWholeValue(std::string_view text) { return Parse(text, true); 
 
 Result<const Json*> Decoder::Find(std::string_view key) const {
   if (!object_.is_object()) return nullptr;
+  if (match_ == KeyMatch::kExactPreferred) {
+    if (auto exact = object_.find(key); exact != object_.end()) return &*exact;
+    for (const auto& member : object_.get_ref<const Json::object_t&>()) {
+      if (SameIgnoringCase(member.first, key)) return &member.second;
+    }
+    return nullptr;
+  }
   const Json::object_t::value_type* found = nullptr;
   for (const auto& member : object_.get_ref<const Json::object_t&>()) {
     if (!SameIgnoringCase(member.first, key)) continue;

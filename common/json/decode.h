@@ -5,10 +5,13 @@
 //    anything but white space after the value;
 //  - object keys match record fields regardless of letter case, folded as Go's
 //    encoding/json folds them; unknown keys are ignored;
-//  - an object giving a key twice, or two keys that match the same field, is
-//    an error ("duplicate key ..."): readers that keep the first or the last of
-//    them would read different values. Keys of a map differ by their bytes;
-//    letter case counts there, as it does for Go's maps;
+//  - an object giving a key twice is an error ("duplicate key ..."); so are two
+//    keys that match the same field (KeyMatch::kUnambiguous, the default for
+//    input from other programs and users): readers that keep the first or the
+//    last of them would read different values. Files written for us take the
+//    key equal to the field's name, else the first that matches
+//    (KeyMatch::kExactPreferred). Keys of a map differ by their bytes; letter
+//    case counts there, as it does for Go's maps;
 //  - a missing key or a null leaves the field as it is (a null empties a list
 //    or a map);
 //  - a value of the wrong JSON type is an error that names the field path and
@@ -54,6 +57,12 @@ std::string ExceptionText(const Json::exception& e);
 
 class Decoder;
 
+// How keys that match one field only when letter case is ignored are taken.
+enum class KeyMatch {
+  kUnambiguous,     // two of them are an error
+  kExactPreferred,  // the key spelled as the field wins, else the first that matches
+};
+
 template <class T>
 concept Record = requires(Decoder& d, T& record) {
   DecodeFields(d, record);
@@ -61,14 +70,15 @@ concept Record = requires(Decoder& d, T& record) {
 
 // Decodes `value` into `out`; `path` names the field in error texts.
 template <class T>
-Status DecodeValue(const Json& value, T& out, const std::string& path = "");
+Status DecodeValue(const Json& value, T& out, const std::string& path = "",
+                   KeyMatch match = KeyMatch::kUnambiguous);
 
 // ParseFirstValue, then DecodeValue.
 template <class T>
-Status Decode(std::string_view text, T& out) {
+Status Decode(std::string_view text, T& out, KeyMatch match = KeyMatch::kUnambiguous) {
   auto parsed = ParseFirstValue(text);
   if (!parsed) return Fail(parsed.error());
-  return DecodeValue(*parsed, out);
+  return DecodeValue(*parsed, out, "", match);
 }
 
 // ParseWholeValue, then DecodeValue.
@@ -83,7 +93,8 @@ Status DecodeWhole(std::string_view text, T& out) {
 // fields are skipped and that error is kept.
 class Decoder {
  public:
-  Decoder(const Json& object, std::string path) : object_(object), path_(std::move(path)) {}
+  Decoder(const Json& object, std::string path, KeyMatch match = KeyMatch::kUnambiguous)
+      : object_(object), path_(std::move(path)), match_(match) {}
 
   template <class T>
   Decoder& Field(std::string_view key, T& field) {
@@ -92,7 +103,7 @@ class Decoder {
     if (!value) {
       error_ = value.error();
     } else if (*value != nullptr) {
-      auto decoded = DecodeValue(**value, field, ChildPath(key));
+      auto decoded = DecodeValue(**value, field, ChildPath(key), match_);
       if (!decoded) error_ = decoded.error();
     }
     return *this;
@@ -108,6 +119,7 @@ class Decoder {
 
   const Json& object_;
   std::string path_;
+  KeyMatch match_;
   std::optional<Error> error_;
 };
 

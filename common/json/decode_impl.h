@@ -76,7 +76,7 @@ Error ForeignError(const Json& value, std::string_view path, std::string_view re
 }  // namespace detail
 
 template <class T>
-Status DecodeValue(const Json& value, T& out, const std::string& path) {
+Status DecodeValue(const Json& value, T& out, const std::string& path, KeyMatch match) {
   if constexpr (detail::IsVector<T>::value || detail::IsTextMap<T>::value) {
     if (value.is_null()) {
       out.clear();
@@ -102,7 +102,7 @@ Status DecodeValue(const Json& value, T& out, const std::string& path) {
     // Elements already present are decoded into, as with fields of a record.
     out.resize(value.size());
     for (std::size_t i = 0; i < value.size(); ++i) {
-      auto decoded = DecodeValue(value[i], out[i], path);
+      auto decoded = DecodeValue(value[i], out[i], path, match);
       if (!decoded) return decoded;
     }
   } else if constexpr (detail::IsTextMap<T>::value) {
@@ -111,13 +111,13 @@ Status DecodeValue(const Json& value, T& out, const std::string& path) {
     }
     for (const auto& [key, item] : value.items()) {
       typename T::mapped_type decodedItem{};
-      auto decoded = DecodeValue(item, decodedItem, path.empty() ? key : path + "." + key);
+      auto decoded = DecodeValue(item, decodedItem, path.empty() ? key : path + "." + key, match);
       if (!decoded) return decoded;
       out.insert_or_assign(key, std::move(decodedItem));
     }
   } else if constexpr (Record<T>) {
     if (!value.is_object()) return Fail(detail::Mismatch(detail::KindOf(value), path, "record"));
-    Decoder decoder(value, path);
+    Decoder decoder(value, path, match);
     DecodeFields(decoder, out);
     return decoder.Done();
   } else {

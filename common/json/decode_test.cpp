@@ -216,6 +216,19 @@ TEST(Decode, TheKelvinSignFoldsToK) {
   EXPECT_EQ(got.Kind, "a");
 }
 
+// Files written for us: the key spelled as the field wins, at every level, else the first that
+// matches; a key given twice is still refused.
+TEST(Decode, ExactPreferredTakesTheKeySpelledAsTheField) {
+  Outer got;
+  ASSERT_TRUE(Decode(R"({"COUNT":3,"Count":1,"count":2,"in":{"NAME":"low","name":"exact"}})", got,
+                     KeyMatch::kExactPreferred));
+  EXPECT_EQ(got.Count, 2);
+  EXPECT_EQ(got.In.Name, "exact");
+  ASSERT_TRUE(Decode(R"({"COUNT":3,"cOUNT":4})", got, KeyMatch::kExactPreferred));
+  EXPECT_EQ(got.Count, 3);
+  EXPECT_FALSE(Decode(R"({"Count":1,"Count":2})", got, KeyMatch::kExactPreferred));
+}
+
 TEST(ParseFirstValue, MalformedOrMissingJsonIsAnError) {
   for (std::string text : {"", "   ", R"({"count":)", "{'a':1}", "nope"}) {
     auto parsed = ParseFirstValue(text);

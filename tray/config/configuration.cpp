@@ -82,4 +82,8 @@ void FormatRecord(fmt::RecordWriter& w, const KeyValue& kv) {
   w.Field("Value", kv.Value);
 }
 
+Status DecodeConfiguration(std::string_view text, Configuration& out) {
+  return json::Decode(text, out, json::KeyMatch::kExactPreferred);
+}
+
 }  // namespace tellora::tray::config

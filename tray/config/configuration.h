@@ -79,6 +79,11 @@ void DecodeFields(json::Decoder& d, Configuration& c);
 void DecodeFields(json::Decoder& d, MenuItem& item);
 void DecodeFields(json::Decoder& d, KeyValue& kv);
 
+// The configuration file's text into `out`: keys match regardless of letter case, and of two
+// keys for one field the one spelled as the field wins (the file is written for us); a key
+// given twice, exactly, is an error.
+Status DecodeConfiguration(std::string_view text, Configuration& out);
+
 // "%+v" prints the fields by name, e.g. {Key:Phone Value:555}; no Parameters print as map[].
 void FormatRecord(fmt::RecordWriter& w, const Configuration& c);
 void FormatRecord(fmt::RecordWriter& w, const MenuItem& item);

@@ -7,7 +7,7 @@ namespace {
 
 Configuration MustDecode(std::string_view text) {
   Configuration configuration;
-  auto decoded = json::Decode(text, configuration);
+  auto decoded = DecodeConfiguration(text, configuration);
   EXPECT_TRUE(decoded) << text << ": " << decoded.error().Text();
   return configuration;
 }
@@ -60,18 +60,19 @@ TEST(DecodeConfiguration, KeysInAnyLetterCase) {
   EXPECT_EQ(got.Menu[0].Menu[0].Title, "inner");
 }
 
-// Readers differ on which of two such keys counts (Go's takes the last), so neither does.
-TEST(DecodeConfiguration, KeysNamingOneFieldTwiceAreRefused) {
-  for (const std::string_view text :
-       {R"({"qamode": false, "QAMode": true})", R"({"QAMode": true, "qamode": false})"}) {
-    Configuration configuration;
-    const auto decoded = json::Decode(text, configuration);
-    ASSERT_FALSE(decoded) << text;
-    EXPECT_EQ(decoded.error().Text(),
-              R"(duplicate key "qamode" for field QAMode: also given as "QAMode")");
-  }
+TEST(DecodeConfiguration, ExactKeyWinsOverOtherCase) {
+  EXPECT_TRUE(MustDecode(R"({"qamode": false, "QAMode": true})").QAMode);
+  EXPECT_TRUE(MustDecode(R"({"QAMode": true, "qamode": false})").QAMode);
+  EXPECT_EQ(MustDecode(R"({"icontooltip": "low", "IconTooltip": "exact"})").IconTooltip, "exact");
+  EXPECT_EQ(MustDecode(R"({"Menu": [{"title": "low", "Title": "exact"}]})").Menu[0].Title, "exact");
+}
+
+// Readers differ on which of them counts (Go's takes the last), so neither does.
+TEST(DecodeConfiguration, AKeyGivenTwiceIsRefused) {
   Configuration configuration;
-  EXPECT_FALSE(json::Decode(R"({"Menu": [{"Title": "a", "title": "b"}]})", configuration));
+  const auto decoded = DecodeConfiguration(R"({"QAMode": true, "QAMode": false})", configuration);
+  ASSERT_FALSE(decoded);
+  EXPECT_EQ(decoded.error().Text(), R"(duplicate key "QAMode")");
 }
 
 TEST(DecodeConfiguration, UnknownKeysAndTrailingTextIgnored) {
@@ -107,13 +108,14 @@ TEST(DecodeConfiguration, WrongTypesMakeTheFileInvalid) {
   };
   for (const char* text : cases) {
     Configuration configuration;
-    EXPECT_FALSE(json::Decode(text, configuration)) << text;
+    EXPECT_FALSE(DecodeConfiguration(text, configuration)) << text;
   }
 }
 
 TEST(DecodeConfiguration, ParameterErrorNamesTheField) {
   Configuration configuration;
-  auto decoded = json::Decode(R"({"Menu": [{"Parameters": {"Command": 5}}]})", configuration);
+  auto decoded =
+      DecodeConfiguration(R"({"Menu": [{"Parameters": {"Command": 5}}]})", configuration);
   ASSERT_FALSE(decoded);
   EXPECT_EQ(decoded.error().Text(),
             "cannot decode object into field Menu.Parameters: type must be string, but is number");

@@ -27,7 +27,9 @@ Result<Configuration> loadConfiguration(const std::string& baseFolder,
   auto text = sys::ReadWholeFile(configFileName);
   if (!text) return Fail(text.error());
   Configuration configuration;
-  if (auto decoded = json::Decode(*text, configuration); !decoded) return Fail(decoded.error());
+  if (auto decoded = DecodeConfiguration(*text, configuration); !decoded) {
+    return Fail(decoded.error());
+  }
   postProcess(baseFolder, configuration, [&](const std::string& url, const std::string& file) {
     Status saved = download(url, file);
     if (!saved) log->Debug("", "icon %s not saved as %s: %v", url, file, saved.error());
