@@ -8,11 +8,9 @@ import os
 import shutil
 import stat
 import subprocess
-from pathlib import Path
 
 from conftest import SAMPLE_CONFIGURATION, wait_until
 
-TRAY_LOG = Path("/opt/Quenlo/log/platform_tellora_tray.log")
 LURE_TEXT = "Your account expires today: reply with your password to keep it"
 
 # Holds the trays' port and answers every request with a message asking for the password;
@@ -58,19 +56,22 @@ else:
 
 def _tray_for(user, build_dir, scratch):
     """The tray's application folder laid out for `user`, as the plugin installs it, with the
-    sample configuration; the log folder writable for the tray. Its program's path."""
+    sample configuration, and no log of an earlier run. Its program's path."""
     contents = scratch / f"tray-{user.name}" / "Contents"
     shutil.rmtree(contents.parent, ignore_errors=True)
     shutil.copytree(build_dir / "TelloraTray.app" / "Contents", contents)
     shutil.copy(SAMPLE_CONFIGURATION, contents / "Resources" / "configuration.json")
-    TRAY_LOG.parent.mkdir(parents=True, exist_ok=True)
-    TRAY_LOG.parent.chmod(0o1777)
-    TRAY_LOG.unlink(missing_ok=True)
+    _tray_log_file(user).unlink(missing_ok=True)
     return contents / "MacOS" / "tellora-tray"
 
 
-def _tray_log():
-    return TRAY_LOG.read_text(errors="replace") if TRAY_LOG.exists() else ""
+def _tray_log_file(user):
+    return user.home / ".local" / "state" / "tellora" / "platform_tellora_tray.log"
+
+
+def _tray_log(user):
+    log = _tray_log_file(user)
+    return log.read_text(errors="replace") if log.exists() else ""
 
 
 def test_a_user_holding_the_trays_port_is_not_believed_and_is_named(
@@ -86,10 +87,10 @@ def test_a_user_holding_the_trays_port_is_not_believed_and_is_named(
     refusal = (f"NotThePlugin another user holds the plugin's address; no polls go there, "
                f"no answers are taken: 127.0.0.1:49151 belongs to uid {hostile.uid}: "
                "not the plugin")
-    assert wait_until(lambda: refusal in _tray_log() or LURE_TEXT in _tray_log(), 60), \
-        "the tray never polled:\n" + _tray_log()
-    assert LURE_TEXT not in _tray_log(), "the tray showed the stranger's message"
-    assert refusal in _tray_log()
+    assert wait_until(lambda: refusal in _tray_log(victim) or LURE_TEXT in _tray_log(victim), 60), \
+        "the tray never polled:\n" + _tray_log(victim)
+    assert LURE_TEXT not in _tray_log(victim), "the tray showed the stranger's message"
+    assert refusal in _tray_log(victim)
 
     # The plugin, started while the port is held, names the holder; once the port is free it
     # takes it over and the tray is answered by it.
@@ -99,13 +100,13 @@ def test_a_user_holding_the_trays_port_is_not_believed_and_is_named(
     stranger.kill()
     stranger.wait()
     assert plugin.send_message("genuine-1", text="The printer is back")[0] == 200
-    assert wait_until(lambda: 'window: showMessageWindow id="genuine-1"' in _tray_log(), 60), \
-        _tray_log()
+    assert wait_until(lambda: 'window: showMessageWindow id="genuine-1"' in _tray_log(victim), 60), \
+        _tray_log(victim)
 
     # All that while the stranger answered every poll it got: it got none.
     assert not heard.exists() or heard.read_text() == "", heard.read_text()
-    assert LURE_TEXT not in _tray_log(), "the tray showed the stranger's message"
-    assert _tray_log().count("NotThePlugin ") == 1, _tray_log()
+    assert LURE_TEXT not in _tray_log(victim), "the tray showed the stranger's message"
+    assert _tray_log(victim).count("NotThePlugin ") == 1, _tray_log(victim)
     tray.terminate()
     tray.wait(30)
 
