@@ -105,7 +105,15 @@ class FullScreenWatch : public Channel {
   void FollowActiveWindow() {
     xcb_window_t active = ReadActiveWindow();
     if (active == root_) active = XCB_NONE;  // the root's selection is never given up
-    if (active != XCB_NONE && IsOwnWindow(active)) return;  // the answer stays the last one
+    if (active != XCB_NONE && IsOwnWindow(active)) {
+      ownWindowActive_ = true;
+      return;  // the answer stays the last one
+    }
+    // Closing one of our windows leaves none active for a moment, until the window manager
+    // gives the focus back to the one below: nothing else took the screen, so the window
+    // followed before still decides (should it have gone meanwhile, it no longer holds).
+    if (active == XCB_NONE && ownWindowActive_) return ReadFullScreen();
+    ownWindowActive_ = false;
     if (active != active_) {
       if (active_ != XCB_NONE) SelectPropertyChanges(active_, false);
       active_ = active;
@@ -165,6 +173,7 @@ class FullScreenWatch : public Channel {
   const Atoms atoms_;
   Reporter& reporter_;
   xcb_window_t active_ = XCB_NONE;  // the window whose property changes are selected
+  bool ownWindowActive_ = false;    // one of our windows was the last one made active
 };
 
 }  // namespace

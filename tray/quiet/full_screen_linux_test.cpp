@@ -99,6 +99,33 @@ TEST_F(FullScreenTest, TheTraysOwnWindowTakingTheFocusKeepsFollowingTheOneBefore
   EXPECT_TRUE(answers_->WaitFor("full-screen window"));
 }
 
+// Closing the pop-up leaves no window active until the window manager gives the focus back to
+// the presentation: meanwhile the presentation still decides, so that moment lets no held
+// message through.
+TEST_F(FullScreenTest, ClosingTheTraysOwnWindowOverThePresentationKeepsFollowingIt) {
+  WindowManagerPart& wm = *windowManager_;
+  const xcb_window_t presentation = wm.NewWindow();
+  const xcb_window_t popup = wm.NewWindow();
+  wm.SetPid(popup, static_cast<std::uint32_t>(::getpid()));
+  wm.SetStates(presentation, kFullScreen);
+  wm.SetActive(presentation);
+  StartWatching();
+  ASSERT_TRUE(answers_->WaitFor("full-screen window"));
+  wm.SetActive(popup);
+  // Once the presentation's leaving full screen is seen, so is the pop-up's activation before it.
+  wm.SetStates(presentation, kAbove);
+  ASSERT_TRUE(answers_->WaitFor(std::nullopt));
+  wm.SetStates(presentation, kFullScreen);
+  ASSERT_TRUE(answers_->WaitFor("full-screen window"));
+
+  wm.SetActive(XCB_NONE);  // the pop-up closed; the focus is not back yet
+  wm.SetStates(presentation, kAbove);
+  ASSERT_TRUE(answers_->WaitFor(std::nullopt));
+  wm.SetStates(presentation, kFullScreen);
+  EXPECT_TRUE(answers_->WaitFor("full-screen window"))
+      << "with no window active the presentation was no longer followed: the hold had lifted";
+}
+
 TEST_F(FullScreenTest, AServerThatEndsReleasesTheHold) {
   WindowManagerPart& wm = *windowManager_;
   const xcb_window_t window = wm.NewWindow();
