@@ -1,6 +1,9 @@
 // An IPv4 address and port, both in host byte order. A plain value.
 #pragma once
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+
 #include <cstdint>
 #include <string>
 
@@ -23,6 +26,19 @@ inline std::string ToString(const Endpoint& endpoint) {
     text += shift > 0 ? '.' : ':';
   }
   return text + std::to_string(endpoint.port);
+}
+
+// The system's form of an endpoint, and back.
+inline sockaddr_in ToSockaddr(const Endpoint& endpoint) {
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(endpoint.address);
+  address.sin_port = htons(endpoint.port);
+  return address;
+}
+
+inline Endpoint FromSockaddr(const sockaddr_in& address) {
+  return {ntohl(address.sin_addr.s_addr), ntohs(address.sin_port)};
 }
 
 }  // namespace tellora::peer

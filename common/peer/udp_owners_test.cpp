@@ -21,14 +21,6 @@ using testing::kNobody;
 
 constexpr std::uint32_t kAnyAddress = 0;
 
-sockaddr_in ToSockaddr(const Endpoint& endpoint) {
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(endpoint.address);
-  address.sin_port = htons(endpoint.port);
-  return address;
-}
-
 // A UDP socket bound at `address` on a port of the system's choosing; that port, or 0.
 std::uint16_t BindUdp(int fd, std::uint32_t address) {
   sockaddr_in wanted = ToSockaddr({address, 0});

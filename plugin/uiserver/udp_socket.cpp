@@ -20,17 +20,8 @@ namespace {
 
 using sys::UniqueFd;
 
-sockaddr_in ToSockaddr(const Endpoint& endpoint) {
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(endpoint.address);
-  address.sin_port = htons(endpoint.port);
-  return address;
-}
-
-Endpoint FromSockaddr(const sockaddr_in& address) {
-  return {ntohl(address.sin_addr.s_addr), ntohs(address.sin_port)};
-}
+using peer::FromSockaddr;
+using peer::ToSockaddr;
 
 class PosixDatagramSocket final : public DatagramSocket {
  public:
