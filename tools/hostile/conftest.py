@@ -111,6 +111,11 @@ class LocalUser:
                            timeout=timeout + 30)
         return json.loads(done.stdout) if done.returncode == 0 and done.stdout.strip() else None
 
+    @property
+    def tray_log(self):
+        """Where this user's tray writes its log."""
+        return self.home / ".local" / "state" / "tellora" / "platform_tellora_tray.log"
+
     def end_processes(self):
         subprocess.run(["pkill", "-KILL", "-u", str(self.uid)], capture_output=True)
 
@@ -262,6 +267,14 @@ def programs_running(executable):
         except OSError:
             continue  # ended meanwhile, or a kernel thread
     return found
+
+
+def status_field(pid, name):
+    """A field of /proc/PID/status as its text ("0022", "1234 kB"), or None."""
+    for line in Path(f"/proc/{pid}/status").read_text().splitlines():
+        if line.startswith(name + ":"):
+            return line.split(":", 1)[1].strip()
+    return None
 
 
 def environment_of(pid):

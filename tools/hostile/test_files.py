@@ -9,9 +9,8 @@ import resource
 import stat
 import subprocess
 import threading
-from pathlib import Path
 
-from conftest import environment_of, programs_running, wait_until
+from conftest import environment_of, programs_running, status_field, wait_until
 
 # Waits on the plugin's reads of the user's locale.conf. Once the plugin has read the first
 # bytes (and so has looked at the size), the file gets a terabyte more, sparse, at no cost;
@@ -63,10 +62,7 @@ class _Lines:
 
 
 def _status_kib(pid, field):
-    for line in Path(f"/proc/{pid}/status").read_text().splitlines():
-        if line.startswith(field + ":"):
-            return int(line.split()[1])
-    raise LookupError(field)
+    return int(status_field(pid, field).split()[0])
 
 
 def test_a_locale_file_grown_while_it_is_read_does_not_take_the_plugin_down(

@@ -9,7 +9,7 @@ import signal
 import subprocess
 from pathlib import Path
 
-from conftest import programs_running, wait_until
+from conftest import programs_running, status_field, wait_until
 
 # Every process the user may signal, again and again: a new process that has just become the
 # user's is stopped before it gets to run its program as often as the race is won.
@@ -96,13 +96,6 @@ def test_a_stopped_launch_does_not_freeze_the_agent(plugin_session, logind, host
     stopper.wait()
 
 
-def _status_field(pid, name):
-    for line in Path(f"/proc/{pid}/status").read_text().splitlines():
-        if line.startswith(name + ":"):
-            return line.split(":", 1)[1].strip()
-    return None
-
-
 def _oom_score_adj(pid="self"):
     return Path(f"/proc/{pid}/oom_score_adj").read_text().strip()
 
@@ -135,12 +128,12 @@ def test_the_tray_keeps_nothing_of_the_root_services_mask_or_oom_protection(
         plugin = plugin_session(tray=True, umask=0)
     finally:
         _set_oom_score_adj(own)
-    assert _status_field(plugin.pid, "Umask") == "0000"
+    assert status_field(plugin.pid, "Umask") == "0000"
     assert _oom_score_adj(plugin.pid) in ("-500", "500")
 
     assert wait_until(lambda: _trays_of(victim, plugin), 60), "no tray was started"
     tray = _trays_of(victim, plugin)[0]
-    assert _status_field(tray, "Umask") == "0022", "the tray would create files others may write"
+    assert status_field(tray, "Umask") == "0022", "the tray would create files others may write"
     assert _oom_score_adj(tray) == "0", "the tray has the service's standing with the OOM killer"
 
 

@@ -74,7 +74,7 @@ def test_the_old_shared_log_path_neither_blocks_nor_reads_the_victims_tray(
                         text=True)
     said = ""
     try:
-        own_log = victim.home / ".local" / "state" / "tellora" / "platform_tellora_tray.log"
+        own_log = victim.tray_log
         started = f"TelloraTray Started for user: {victim.name}"
         assert wait_until(lambda: own_log.exists() and started in own_log.read_text(), 60), \
             "the victim's tray did not log its start to a file of its own"

@@ -61,16 +61,12 @@ def _tray_for(user, build_dir, scratch):
     shutil.rmtree(contents.parent, ignore_errors=True)
     shutil.copytree(build_dir / "TelloraTray.app" / "Contents", contents)
     shutil.copy(SAMPLE_CONFIGURATION, contents / "Resources" / "configuration.json")
-    _tray_log_file(user).unlink(missing_ok=True)
+    user.tray_log.unlink(missing_ok=True)
     return contents / "MacOS" / "tellora-tray"
 
 
-def _tray_log_file(user):
-    return user.home / ".local" / "state" / "tellora" / "platform_tellora_tray.log"
-
-
 def _tray_log(user):
-    log = _tray_log_file(user)
+    log = user.tray_log
     return log.read_text(errors="replace") if log.exists() else ""
 
 
@@ -100,8 +96,8 @@ def test_a_user_holding_the_trays_port_is_not_believed_and_is_named(
     stranger.kill()
     stranger.wait()
     assert plugin.send_message("genuine-1", text="The printer is back")[0] == 200
-    assert wait_until(lambda: 'window: showMessageWindow id="genuine-1"' in _tray_log(victim), 60), \
-        _tray_log(victim)
+    shown = 'window: showMessageWindow id="genuine-1"'
+    assert wait_until(lambda: shown in _tray_log(victim), 60), _tray_log(victim)
 
     # All that while the stranger answered every poll it got: it got none.
     assert not heard.exists() or heard.read_text() == "", heard.read_text()
